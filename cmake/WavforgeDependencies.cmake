@@ -1,0 +1,19 @@
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+# LAME ships no pkg-config file on Debian.
+find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+find_library(LAME_LIBRARY mp3lame REQUIRED)
+add_library(lame::mp3lame UNKNOWN IMPORTED)
+set_target_properties(lame::mp3lame PROPERTIES
+  IMPORTED_LOCATION ${LAME_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${LAME_INCLUDE_DIR})
+
+if(WAVFORGE_BUILD_TESTS OR WAVFORGE_BUILD_BENCH)
+  pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+endif()
+if(WAVFORGE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()

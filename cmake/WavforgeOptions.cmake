@@ -1,0 +1,28 @@
+# Compiler settings shared by every target of ours: link against wavforge_options.
+add_library(wavforge_options INTERFACE)
+target_compile_options(wavforge_options INTERFACE -Wall -Wextra)
+if(WAVFORGE_WERROR)
+  target_compile_options(wavforge_options INTERFACE -Werror)
+endif()
+
+if(WAVFORGE_SANITIZE STREQUAL "address")
+  set(_wavforge_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+elseif(WAVFORGE_SANITIZE STREQUAL "thread")
+  set(_wavforge_san -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT WAVFORGE_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "WAVFORGE_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+if(_wavforge_san)
+  # Global, so that shared libraries loaded at run time carry the same runtime.
+  add_compile_options(${_wavforge_san})
+  add_link_options(${_wavforge_san})
+endif()
+
+# Executables of the program folder find their libraries beside them first.
+function(wavforge_program_rpath target)
+  set_target_properties(${target} PROPERTIES
+    BUILD_RPATH "\$ORIGIN"
+    INSTALL_RPATH "\$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH OFF)
+  target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
+endfunction()
