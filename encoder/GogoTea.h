@@ -1,0 +1,248 @@
+#pragma once
+
+// TGogoTea: the encoder component. Holds and checks the encoder settings,
+// readies the encoder library for one encode (PrepareEncode), hands the encode
+// to its worker thread and turns the worker's notices into events on the
+// user-interface thread. Every operation, setter, getter and event runs on the
+// thread that constructed the component.
+
+#include "GogoSettings.h"
+#include "ThreadPriority.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+
+class TGogoTea;
+class TEncodeThread;
+class InputRing;
+class NoticeNotifier;
+struct EncodeNotice;
+class LoadedGogoLibrary;
+
+// Every error the component raises; carries only its message (UTF-8).
+class EGogoTeaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Event handlers: raised only when bound.
+using TGogoTeaProgressEvent = std::function<void(TGogoTea *Sender, int nowFrames, int AllFrames)>;
+using TGogoTeaEncodeError = std::function<void(TGogoTea *Sender, int ErrorCode)>;
+using TGogoTeaFinishEncode = std::function<void(TGogoTea *Sender, bool IsAborted)>;
+
+// The library pulls memory input through this while MPGE_processFrame runs, on
+// the worker thread. Serves the most recently constructed component.
+extern "C" int32_t GogoInputCallback(void *destination, uint32_t count);
+
+class TGogoTea : public QObject {
+    Q_OBJECT
+
+public:
+    enum TEncodeType { _MONO, _STEREO, _JOINT, _MSSTEREO, _DUALCHANNEL };
+    Q_ENUM(TEncodeType)
+    enum TEmphasis { _NO_EMPH, _5015MS_EMPH, _CCITT_EMPH };
+    Q_ENUM(TEmphasis)
+    enum TUseUnit { _USE_MMX, _USE_3DNOW, _USE_KNI, _USE_EX_3DNOW, _USE_SPC1, _USE_SPC2 };
+    Q_ENUM(TUseUnit)
+    enum TEncodeFormat { _FORMAT_OF_MP3, _FORMAT_OF_RIFF_WAVE, _FORMAT_OF_RIFF_RMP };
+    Q_ENUM(TEncodeFormat)
+    enum TEncodeMode { _FILE, _MEMORY };
+    Q_ENUM(TEncodeMode)
+
+    // A set of TUseUnit in one byte, bit n for ordinal n. As a property it
+    // also converts from and to an int (the byte) and a QString in set
+    // notation, "[_USE_MMX,_USE_KNI]".
+    class TSetOfUseUnit {
+    public:
+        constexpr TSetOfUseUnit() = default;
+        constexpr TSetOfUseUnit(std::initializer_list<TUseUnit> units)
+        {
+            for (TUseUnit unit : units)
+                Include(unit);
+        }
+        static constexpr TSetOfUseUnit FromByte(uint8_t bits)
+        {
+            TSetOfUseUnit set;
+            set.FBits = bits;
+            return set;
+        }
+        constexpr uint8_t ToByte() const { return FBits; }
+        constexpr bool Contains(TUseUnit unit) const { return (FBits >> unit) & 1u; }
+        constexpr void Include(TUseUnit unit) { FBits = uint8_t(FBits | (1u << unit)); }
+        constexpr void Exclude(TUseUnit unit) { FBits = uint8_t(FBits & ~(1u << unit)); }
+        constexpr bool operator==(const TSetOfUseUnit &) const = default;
+
+        QString ToString() const;
+        // Throws EGogoTeaError for a text that is no such set.
+        static TSetOfUseUnit FromString(const QString &text);
+
+    private:
+        uint8_t FBits = 0;
+    };
+
+private:
+    Q_PROPERTY(ThreadPriorities::TThreadPriority Priority READ Priority WRITE SetPriority)
+    Q_PROPERTY(uint UnitStates READ UnitStates)
+    Q_PROPERTY(QString VersionString READ VersionString)
+    Q_PROPERTY(uint VersionCode READ VersionCode)
+    Q_PROPERTY(QString DLLPath READ DLLPath)
+    Q_PROPERTY(int AllFrames READ AllFrames)
+    Q_PROPERTY(int Frequency READ Frequency WRITE SetFrequency)
+    Q_PROPERTY(QString SourceFile READ SourceFile WRITE SetSourceFile)
+    Q_PROPERTY(QString DestinationFile READ DestinationFile WRITE SetDestinationFile)
+    Q_PROPERTY(bool IsEncoding READ IsEncoding)
+    Q_PROPERTY(int Processors READ Processors WRITE SetProcessors)
+    Q_PROPERTY(TEmphasis Emphasis READ Emphasis WRITE SetEmphasis)
+    Q_PROPERTY(bool UsePsyAnalize READ UsePsyAnalize WRITE SetUsePsyAnalize)
+    Q_PROPERTY(bool UseLPF READ UseLPF WRITE SetUseLPF)
+    Q_PROPERTY(bool UseVBR READ UseVBR WRITE SetUseVBR)
+    Q_PROPERTY(int VBRLevel READ VBRLevel WRITE SetVBRLevel)
+    Q_PROPERTY(TSetOfUseUnit Optimization READ Optimization WRITE SetOptimization)
+    Q_PROPERTY(TEncodeFormat EncodeFormat READ EncodeFormat WRITE SetEncodeFormat)
+    Q_PROPERTY(TEncodeMode EncodeMode READ EncodeMode WRITE SetEncodeMode)
+    Q_PROPERTY(TEncodeType EncodeType READ EncodeType WRITE SetEncodeType)
+    Q_PROPERTY(int EncodeResult READ EncodeResult)
+    Q_PROPERTY(int BitRate READ BitRate WRITE SetBitRate)
+    Q_PROPERTY(TExtFilter *ExtFilter READ ExtFilter WRITE SetExtFilter)
+    Q_PROPERTY(TVBRBitrate *VBRBitrate READ VBRBitrate WRITE SetVBRBitrate)
+    Q_PROPERTY(TMSSetting *MSSetting READ MSSetting WRITE SetMSSetting)
+
+public:
+    // Loads the encoder library and starts the worker. Throws EGogoTeaError
+    // "Error loading GOGO.DLL" when the library cannot be loaded.
+    explicit TGogoTea(QObject *owner = nullptr);
+    // Ends the worker (an encode under way is cut short without OnFinish)
+    // and releases the library.
+    ~TGogoTea() override;
+
+    TGogoTea(const TGogoTea &) = delete;
+    TGogoTea &operator=(const TGogoTea &) = delete;
+
+    // Gives every setting its default; run once by the construction.
+    void SetDefaults();
+
+    // File mode: prepares and starts an encode of SourceFile into
+    // DestinationFile; errors of PrepareEncode go to the caller. Memory mode:
+    // the caller runs PrepareEncode first. Returns at once.
+    void StartEncode();
+    // Asks a running encode to stop; reported later as OnFinish(true).
+    void AbortEncode();
+
+    // Readies the library for one encode with the current settings.
+    void PrepareEncode();
+
+    // Memory input. The feeder appends PCM (16-bit, 44100 Hz, stereo) after
+    // PrepareEncode; AppendInput takes what fits without blocking and returns
+    // how many bytes it took (0 when the buffer is full: retry later).
+    // EndInput marks the last byte in.
+    int64_t AppendInput(const void *data, int64_t size);
+    void EndInput();
+
+    // The two reads of the memory input, on the worker thread.
+    bool ReadInputExact(void *destination, int count);
+    int ReadInputPadded(void *destination, int count);
+
+    TThreadPriority Priority() const { return FPriority; }
+    void SetPriority(TThreadPriority value);
+    uint UnitStates() const;
+    QString VersionString() const;
+    uint VersionCode() const;
+    QString DLLPath() const { return FDLLPath; }
+    int AllFrames() const { return FAllFrames; }
+    int Frequency() const { return FFrequency; }
+    void SetFrequency(int value);
+    QString SourceFile() const { return FSourceFile; }
+    void SetSourceFile(const QString &value);
+    QString DestinationFile() const { return FDestinationFile; }
+    void SetDestinationFile(const QString &value);
+    bool IsEncoding() const { return FIsEncoding; }
+    int Processors() const { return FProcessors; }
+    void SetProcessors(int value);
+    TEmphasis Emphasis() const { return FEmphasis; }
+    void SetEmphasis(TEmphasis value);
+    bool UsePsyAnalize() const { return FUsePsyAnalize; }
+    void SetUsePsyAnalize(bool value);
+    bool UseLPF() const { return FUseLPF; }
+    void SetUseLPF(bool value);
+    bool UseVBR() const { return FUseVBR; }
+    void SetUseVBR(bool value);
+    int VBRLevel() const { return FVBRLevel; }
+    void SetVBRLevel(int value);
+    TSetOfUseUnit Optimization() const { return FOptimization; }
+    void SetOptimization(TSetOfUseUnit value);
+    TEncodeFormat EncodeFormat() const { return FEncodeFormat; }
+    void SetEncodeFormat(TEncodeFormat value);
+    TEncodeMode EncodeMode() const { return FEncodeMode; }
+    void SetEncodeMode(TEncodeMode value);
+    TEncodeType EncodeType() const { return FEncodeType; }
+    void SetEncodeType(TEncodeType value);
+    int EncodeResult() const { return FEncodeResult; }
+    int BitRate() const { return FBitRate; }
+    void SetBitRate(int value);
+    TExtFilter *ExtFilter() const { return FExtFilter; }
+    void SetExtFilter(TExtFilter *value);
+    TVBRBitrate *VBRBitrate() const { return FVBRBitrate; }
+    void SetVBRBitrate(TVBRBitrate *value);
+    TMSSetting *MSSetting() const { return FMSSetting; }
+    void SetMSSetting(TMSSetting *value);
+
+    TGogoTeaProgressEvent OnProgress;
+    TGogoTeaEncodeError OnError;
+    TGogoTeaFinishEncode OnFinish;
+
+    // Narrow hook for tests: the memory-input ring.
+    InputRing &InputRingForTest() { return *FRing; }
+
+private:
+    friend int32_t GogoInputCallback(void *destination, uint32_t count);
+
+    void CheckNotEncoding() const;
+    void NotifyWndProc(const EncodeNotice &notice);
+    void PassInputItem(const QByteArray &sourceName);
+    void PassUnitItems();
+    void PassVersionGatedItems();
+
+    static std::atomic<TGogoTea *> ActiveEncoder;
+
+    // Declared in construction order; destroyed in reverse, worker first.
+    TExtFilter *FExtFilter;
+    TVBRBitrate *FVBRBitrate;
+    TMSSetting *FMSSetting;
+    std::unique_ptr<InputRing> FRing;
+    std::unique_ptr<LoadedGogoLibrary> FLibrary;
+    std::unique_ptr<NoticeNotifier> FNotifier;
+    std::unique_ptr<TEncodeThread> FThread;
+
+    std::atomic<bool> FAlive{false};
+    bool FPrepared = false;
+    bool FIsEncoding = false;
+    // Serial of the latest encode handed to the worker; notices of older
+    // encodes are dropped.
+    uint64_t FEncodeSerial = 0;
+
+    TThreadPriority FPriority = ThreadPriorities::tpIdle;
+    QString FDLLPath;
+    int32_t FAllFrames = 0;
+    int FFrequency = 100;
+    QString FSourceFile;
+    QString FDestinationFile;
+    int FProcessors = 1;
+    TEmphasis FEmphasis = _NO_EMPH;
+    bool FUsePsyAnalize = false;
+    bool FUseLPF = false;
+    bool FUseVBR = false;
+    int FVBRLevel = 5;
+    TSetOfUseUnit FOptimization;
+    TEncodeFormat FEncodeFormat = _FORMAT_OF_MP3;
+    TEncodeMode FEncodeMode = _FILE;
+    TEncodeType FEncodeType = _JOINT;
+    int32_t FEncodeResult = 0;
+    int FBitRate = 128;
+};
