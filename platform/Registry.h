@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Raised when a value is read as a type it does not have, or a number that
-// does not exist is read.
+// Raised when a value is read as a type it does not have, a number that does
+// not exist is read, or the hive cannot be read or written.
 class RegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -18,11 +18,14 @@ public:
 enum class RegistryRoot { CurrentUser, ClassesRoot };
 
 // Per-user registry stand-in: one hive in the .reg text format at
-// $WAVFORGE_REGISTRY, else $XDG_CONFIG_HOME/wavforge/registry.reg.
-// Key paths ("Software\\Lumiq\\Wavforge\\Settings") and value names compare
-// without regard to case. Each write re-reads the hive under a file lock,
-// merges the one change and replaces the file atomically, so two running
-// programs never lose each other's values.
+// $WAVFORGE_REGISTRY, else $XDG_CONFIG_HOME/wavforge/registry.reg, else
+// ~/.config/wavforge/registry.reg; both roots live in it. Key paths
+// ("Software\\Lumiq\\Wavforge\\Settings", below the root) and value names
+// compare without regard to case. Each read sees the hive as it is on disk
+// now; each write re-reads it under a file lock, merges the one change and
+// replaces the file atomically, so two running programs never lose each
+// other's values. Until a key is opened, values are those of the root itself.
+// One object belongs to one thread; separate objects may be used in parallel.
 class Registry {
 public:
     explicit Registry(RegistryRoot root = RegistryRoot::CurrentUser);
@@ -31,11 +34,14 @@ public:
     Registry &operator=(const Registry &) = delete;
 
     // Opens `keyPath` below the root; with canCreate the key is created (and
-    // written to the hive) when it does not exist. False when it cannot be.
+    // written to the hive) when it does not exist. False when it does not
+    // exist and cannot be created, or the path has an empty part or a line
+    // break; the key open before stays open then.
     bool openKey(const QString &keyPath, bool canCreate);
     void closeKey();
     bool hasCurrentKey() const;
 
+    // `keyPath` is below the root, like openKey's.
     bool keyExists(const QString &keyPath) const;
     bool valueExists(const QString &name) const;
 
@@ -48,7 +54,7 @@ public:
     void writeString(const QString &name, const QString &value);
     void writeInteger(const QString &name, int32_t value);
 
-    // The hive file in use.
+    // The hive file in use, from the environment as it is now.
     static QString hivePath();
 
 private:
