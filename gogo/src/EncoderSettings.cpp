@@ -1,0 +1,150 @@
+#include "EncoderSettings.h"
+
+#include "MemorySource.h"
+
+#include <algorithm>
+
+namespace gogo {
+namespace {
+
+constexpr int kKbpsTable[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320};
+
+bool isFlag(uint32_t value)
+{
+    return value <= 1;
+}
+
+bool isPercent(uint32_t value)
+{
+    return value <= 100;
+}
+
+int32_t applyInput(EncoderSettings &settings, uint32_t mode, uintptr_t value)
+{
+    if (value == 0)
+        return GOGO_ERR_ARGUMENT;
+    if (mode == GOGO_INPUT_FILE) {
+        settings.input = std::string(reinterpret_cast<const char *>(value));
+        return GOGO_OK;
+    }
+    if (mode == GOGO_INPUT_MEMORY) {
+        // The descriptor lives only during this call: keep a copy.
+        const GogoMemoryInput input = *reinterpret_cast<const GogoMemoryInput *>(value);
+        if (!isValidMemoryInput(input))
+            return GOGO_ERR_ITEM;
+        settings.input = input;
+        return GOGO_OK;
+    }
+    return GOGO_ERR_ITEM;
+}
+
+int32_t applyPercentPair(std::optional<PercentPair> &target, uint32_t first, uintptr_t second, bool ordered)
+{
+    if (!isPercent(first) || second > 100 || (ordered && first >= second))
+        return GOGO_ERR_ITEM;
+    target = PercentPair{static_cast<int>(first), static_cast<int>(second)};
+    return GOGO_OK;
+}
+
+} // namespace
+
+bool isMp3Bitrate(int kbps)
+{
+    return std::find(std::begin(kKbpsTable), std::end(kKbpsTable), kbps) != std::end(kKbpsTable);
+}
+
+int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uintptr_t value2)
+{
+    const int value = static_cast<int>(std::min<uint32_t>(value1, 0x7FFFFFFF));
+    switch (item) {
+    case GOGO_ITEM_INPUT:
+        return applyInput(settings, value1, value2);
+    case GOGO_ITEM_OUTPUT:
+        if (value2 == 0)
+            return GOGO_ERR_ARGUMENT;
+        settings.destination = std::string(reinterpret_cast<const char *>(value2));
+        return GOGO_OK;
+    case GOGO_ITEM_CHANNEL_MODE:
+        if (value1 > static_cast<uint32_t>(ChannelMode::Dual))
+            return GOGO_ERR_ITEM;
+        settings.channelMode = static_cast<ChannelMode>(value1);
+        return GOGO_OK;
+    case GOGO_ITEM_BITRATE:
+        if (!isMp3Bitrate(value))
+            return GOGO_ERR_ITEM;
+        settings.bitrateKbps = value;
+        return GOGO_OK;
+    case GOGO_ITEM_PSYCHO:
+    case GOGO_ITEM_LOWPASS:
+        if (!isFlag(value1))
+            return GOGO_ERR_ITEM;
+        (item == GOGO_ITEM_PSYCHO ? settings.psychoAcoustic : settings.lowpass16k) = value1 == 1;
+        return GOGO_OK;
+    case GOGO_ITEM_EMPHASIS:
+        if (value1 != 0 && value1 != 1 && value1 != 3)
+            return GOGO_ERR_ITEM;
+        settings.emphasis = value;
+        return GOGO_OK;
+    case GOGO_ITEM_VBR:
+        if (value1 > 9)
+            return GOGO_ERR_ITEM;
+        settings.vbrQuality = value;
+        return GOGO_OK;
+    case GOGO_ITEM_PROCESSORS:
+        if (value1 < 1 || value1 > 256)
+            return GOGO_ERR_ITEM;
+        settings.processors = value;
+        return GOGO_OK;
+    case GOGO_ITEM_OUTPUT_FORMAT:
+        if (value1 > static_cast<uint32_t>(OutputFormat::RiffRmp3))
+            return GOGO_ERR_ITEM;
+        settings.outputFormat = static_cast<OutputFormat>(value1);
+        return GOGO_OK;
+    case GOGO_ITEM_VBR_RANGE:
+        if (value1 < 8 || value2 > 320 || value2 < value1)
+            return GOGO_ERR_ITEM;
+        settings.vbrRange = KbpsRange{value, static_cast<int>(value2)};
+        return GOGO_OK;
+    case GOGO_ITEM_EXT_FILTER:
+        return applyPercentPair(settings.extFilter, value1, value2, true);
+    case GOGO_ITEM_MS_PARAM:
+        return applyPercentPair(settings.midSide, value1, value2, false);
+    default:
+        if (item >= GOGO_ITEM_UNIT_FIRST && item <= GOGO_ITEM_UNIT_LAST) {
+            if (!isFlag(value1))
+                return GOGO_ERR_ITEM;
+            settings.units[item - GOGO_ITEM_UNIT_FIRST] = value;
+            return GOGO_OK;
+        }
+        return GOGO_ERR_ITEM;
+    }
+}
+
+std::optional<int32_t> itemValue(const EncoderSettings &settings, uint32_t item)
+{
+    switch (item) {
+    case GOGO_ITEM_CHANNEL_MODE:
+        return static_cast<int32_t>(settings.channelMode);
+    case GOGO_ITEM_BITRATE:
+        return settings.bitrateKbps;
+    case GOGO_ITEM_PSYCHO:
+        return settings.psychoAcoustic ? 1 : 0;
+    case GOGO_ITEM_LOWPASS:
+        return settings.lowpass16k ? 1 : 0;
+    case GOGO_ITEM_EMPHASIS:
+        return settings.emphasis;
+    case GOGO_ITEM_VBR:
+        return settings.vbrQuality.value_or(-1);
+    case GOGO_ITEM_PROCESSORS:
+        return settings.processors;
+    case GOGO_ITEM_OUTPUT_FORMAT:
+        return static_cast<int32_t>(settings.outputFormat);
+    default:
+        // Item 15 doubles as the frame total, which the library answers itself.
+        if (item >= GOGO_ITEM_UNIT_FIRST && item < GOGO_ITEM_FRAME_TOTAL)
+            return settings.units[item - GOGO_ITEM_UNIT_FIRST];
+        return std::nullopt;
+    }
+}
+
+} // namespace gogo

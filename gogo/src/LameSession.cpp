@@ -1,0 +1,194 @@
+#include "LameSession.h"
+
+#include "GogoError.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <lame/lame.h>
+
+namespace gogo {
+namespace {
+
+constexpr int kLowpass16kHz = 16000;
+constexpr int kQualityWithPsycho = 2;
+constexpr int kQualityPlain = 5;
+// LAME needs room for the worst case of one call: 1.25 x samples + 7200.
+constexpr std::size_t kMp3Slack = 7200;
+
+// LAME's progress and debug chatter has no reader in a library.
+void quiet(const char *, va_list) {}
+
+MPEG_mode lameMode(ChannelMode mode, int inputChannels)
+{
+    if (inputChannels == 1)
+        return MONO;
+    switch (mode) {
+    case ChannelMode::Mono:
+        return MONO;
+    case ChannelMode::Joint:
+    case ChannelMode::MidSide:
+        return JOINT_STEREO;
+    case ChannelMode::Stereo:
+    case ChannelMode::Dual: // LAME writes no dual channel; two independent channels come closest.
+        return STEREO;
+    }
+    return JOINT_STEREO;
+}
+
+bool bitrateFitsVersion(int kbps, int mpegVersion)
+{
+    // lame_get_version: 1 = MPEG-1; 0 = MPEG-2 and 2 = MPEG-2.5 share one table.
+    static constexpr int kMpeg1[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static constexpr int kMpeg2[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    if (mpegVersion == 1)
+        return std::find(std::begin(kMpeg1), std::end(kMpeg1), kbps) != std::end(kMpeg1);
+    return std::find(std::begin(kMpeg2), std::end(kMpeg2), kbps) != std::end(kMpeg2);
+}
+
+void applyFilters(lame_global_flags *flags, const EncoderSettings &settings, int inputRate)
+{
+    if (settings.lowpass16k)
+        lame_set_lowpassfreq(flags, kLowpass16kHz);
+    if (settings.extFilter) {
+        // Low and High bound the low-pass transition band, in percent of the source's Nyquist frequency.
+        const int nyquist = inputRate / 2;
+        const int passEnd = nyquist * settings.extFilter->first / 100;
+        const int stopStart = nyquist * settings.extFilter->second / 100;
+        lame_set_lowpassfreq(flags, (passEnd + stopStart) / 2);
+        lame_set_lowpasswidth(flags, stopStart - passEnd);
+    }
+}
+
+void applyMidSide(lame_global_flags *flags, const EncoderSettings &settings)
+{
+    if (settings.channelMode == ChannelMode::MidSide)
+        lame_set_force_ms(flags, 1);
+    if (settings.midSide) {
+        lame_set_msfix(flags, settings.midSide->first / 25.0);
+        lame_set_interChRatio(flags, static_cast<float>(settings.midSide->second / 1000.0));
+    }
+}
+
+void applyRate(lame_global_flags *flags, const EncoderSettings &settings)
+{
+    if (!settings.vbrQuality) {
+        lame_set_VBR(flags, vbr_off);
+        lame_set_brate(flags, settings.bitrateKbps);
+        return;
+    }
+    lame_set_VBR(flags, vbr_mtrh);
+    lame_set_VBR_q(flags, *settings.vbrQuality);
+    if (settings.vbrRange) {
+        lame_set_VBR_min_bitrate_kbps(flags, settings.vbrRange->low);
+        lame_set_VBR_max_bitrate_kbps(flags, settings.vbrRange->high);
+    }
+}
+
+} // namespace
+
+void LameSession::Closer::operator()(lame_global_struct *flags) const
+{
+    lame_close(flags);
+}
+
+LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input)
+    : flags_(lame_init()), inputChannels_(input.channels)
+{
+    lame_global_flags *flags = flags_.get();
+    if (!flags)
+        throw GogoError(GOGO_ERR_NO_MEMORY);
+    lame_set_msgf(flags, quiet);
+    lame_set_debugf(flags, quiet);
+    lame_set_num_channels(flags, input.channels);
+    lame_set_in_samplerate(flags, input.sampleRate);
+    lame_set_mode(flags, lameMode(settings.channelMode, input.channels));
+    lame_set_quality(flags, settings.psychoAcoustic ? kQualityWithPsycho : kQualityPlain);
+    lame_set_emphasis(flags, settings.emphasis);
+    lame_set_bWriteVbrTag(flags, 1);
+    applyRate(flags, settings);
+    applyFilters(flags, settings, input.sampleRate);
+    applyMidSide(flags, settings);
+
+    if (lame_init_params(flags) < 0)
+        throw GogoError(GOGO_ERR_ENCODER);
+    if (!settings.vbrQuality && !bitrateFitsVersion(settings.bitrateKbps, lame_get_version(flags)))
+        throw GogoError(GOGO_ERR_SETTINGS);
+    mp3_.resize(frameSamples() * 5 / 4 + kMp3Slack);
+}
+
+LameSession::~LameSession() = default;
+
+std::size_t LameSession::frameSamples() const
+{
+    return static_cast<std::size_t>(lame_get_framesize(flags_.get()));
+}
+
+StreamInfo LameSession::streamInfo() const
+{
+    const lame_global_flags *flags = flags_.get();
+    return {lame_get_num_channels(flags) == 1 || lame_get_mode(flags) == MONO ? 1 : 2,
+            lame_get_out_samplerate(flags),
+            lame_get_VBR(flags) == vbr_off ? lame_get_brate(flags) : 0,
+            lame_get_framesize(flags),
+            lame_get_encoder_delay(flags)};
+}
+
+std::span<const unsigned char> LameSession::encode(const SampleBlock &block)
+{
+    lame_global_flags *flags = flags_.get();
+    const int frames = static_cast<int>(block.frames);
+    const int room = static_cast<int>(mp3_.size());
+    unsigned char *out = mp3_.data();
+    const bool stereo = inputChannels_ == 2;
+    int written = 0;
+    // Mono goes through the planar calls with the one channel as both.
+    switch (block.type) {
+    case LameSampleType::Int16: {
+        const auto *pcm = static_cast<const short *>(block.samples);
+        written = stereo ? lame_encode_buffer_interleaved(flags, const_cast<short *>(pcm), frames, out, room)
+                         : lame_encode_buffer(flags, pcm, pcm, frames, out, room);
+        break;
+    }
+    case LameSampleType::Int32: {
+        const auto *pcm = static_cast<const int *>(block.samples);
+        written = stereo ? lame_encode_buffer_interleaved_int(flags, pcm, frames, out, room)
+                         : lame_encode_buffer_int(flags, pcm, pcm, frames, out, room);
+        break;
+    }
+    case LameSampleType::Float32: {
+        const auto *pcm = static_cast<const float *>(block.samples);
+        written = stereo ? lame_encode_buffer_interleaved_ieee_float(flags, pcm, frames, out, room)
+                         : lame_encode_buffer_ieee_float(flags, pcm, pcm, frames, out, room);
+        break;
+    }
+    case LameSampleType::Float64: {
+        const auto *pcm = static_cast<const double *>(block.samples);
+        written = stereo ? lame_encode_buffer_interleaved_ieee_double(flags, pcm, frames, out, room)
+                         : lame_encode_buffer_ieee_double(flags, pcm, pcm, frames, out, room);
+        break;
+    }
+    }
+    if (written < 0)
+        throw GogoError(written == -2 ? GOGO_ERR_NO_MEMORY : GOGO_ERR_ENCODER);
+    return {out, static_cast<std::size_t>(written)};
+}
+
+std::span<const unsigned char> LameSession::flush()
+{
+    const int written = lame_encode_flush(flags_.get(), mp3_.data(), static_cast<int>(mp3_.size()));
+    if (written < 0)
+        throw GogoError(GOGO_ERR_ENCODER);
+    return {mp3_.data(), static_cast<std::size_t>(written)};
+}
+
+std::span<const unsigned char> LameSession::infoTag()
+{
+    const std::size_t needed = lame_get_lametag_frame(flags_.get(), mp3_.data(), mp3_.size());
+    if (needed > mp3_.size()) {
+        mp3_.resize(needed);
+        return {mp3_.data(), lame_get_lametag_frame(flags_.get(), mp3_.data(), mp3_.size())};
+    }
+    return {mp3_.data(), needed};
+}
+
+} // namespace gogo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "EncoderSettings.h"
+#include "PcmFormat.h"
+#include "SampleDecoder.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct lame_global_struct;
+
+namespace gogo {
+
+// What a container header needs to know about the MP3 stream.
+struct StreamInfo
+{
+    int channels;
+    int sampleRate;
+    int bitrateKbps; // nominal; 0 for VBR
+    int frameSamples;
+    int encoderDelay;
+};
+
+// One LAME encoder set up from the settings for the given input.
+class LameSession
+{
+public:
+    // Throws GogoError: GOGO_ERR_SETTINGS for a combination MP3 cannot carry,
+    // GOGO_ERR_ENCODER when LAME refuses, GOGO_ERR_NO_MEMORY.
+    LameSession(const EncoderSettings &settings, const PcmFormat &input);
+    ~LameSession();
+    LameSession(const LameSession &) = delete;
+    LameSession &operator=(const LameSession &) = delete;
+
+    // Output samples per channel in one MP3 frame (1152 or 576).
+    std::size_t frameSamples() const;
+    StreamInfo streamInfo() const;
+
+    // Each returns the MP3 bytes produced, valid until the next call.
+    std::span<const unsigned char> encode(const SampleBlock &block);
+    std::span<const unsigned char> flush();
+    // The info tag frame that replaces the first frame once all is flushed.
+    std::span<const unsigned char> infoTag();
+
+private:
+    struct Closer
+    {
+        void operator()(lame_global_struct *flags) const;
+    };
+    std::unique_ptr<lame_global_struct, Closer> flags_;
+    int inputChannels_;
+    std::vector<unsigned char> mp3_;
+};
+
+} // namespace gogo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PcmFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gogo {
+
+// The sample types LAME takes directly.
+enum class LameSampleType { Int16, Int32, Float32, Float64 };
+
+struct SampleBlock
+{
+    LameSampleType type;
+    const void *samples; // interleaved
+    std::size_t frames;
+};
+
+// Holds the raw buffer a source reads into and turns its bytes into samples
+// LAME takes. 16-bit, 32-bit and float data pass through untouched; 8-bit
+// and 24-bit are widened.
+class SampleDecoder
+{
+public:
+    SampleDecoder(const PcmFormat &format, std::size_t maxFrames);
+
+    void *raw() { return raw_.data(); }
+    SampleBlock decode(std::size_t frames);
+
+private:
+    PcmFormat format_;
+    LameSampleType type_;
+    std::vector<std::byte> raw_;
+    std::vector<int16_t> widened16_;
+    std::vector<int32_t> widened32_;
+};
+
+} // namespace gogo
