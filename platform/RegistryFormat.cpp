@@ -70,6 +70,7 @@ private:
     const QString &text_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    int itemLine_ = 1;  // where the line being parsed began
     std::optional<QString> currentKey_;
 };
 
@@ -123,7 +124,7 @@ QString HiveParser::takeQuoted()
 
 void HiveParser::fail(const char *what) const
 {
-    throw Broken{QStringLiteral("line %1: %2").arg(line_).arg(QLatin1StringView(what))};
+    throw Broken{QStringLiteral("line %1: %2").arg(itemLine_).arg(QLatin1StringView(what))};
 }
 
 RegistryHive HiveParser::parse()
@@ -132,6 +133,7 @@ RegistryHive HiveParser::parse()
         fail("the header line is missing");
     RegistryHive hive;
     while (!atEnd()) {
+        itemLine_ = line_;
         const QChar c = peek();
         if (c == QLatin1Char('['))
             parseSection(hive);
@@ -240,7 +242,7 @@ QByteArray serialize(const RegistryHive &hive)
     QString out = QLatin1StringView(HeaderLine) + QLatin1String("\n\n");
     for (const RegistryKey &key : hive.keys()) {
         out += QLatin1Char('[') + key.path + QLatin1String("]\n");
-        for (const RegistryValue &value : key.values) {
+        for (const RegistryValue &value : key.values.items()) {
             if (value.name.isEmpty())
                 out += QLatin1Char('@');
             else

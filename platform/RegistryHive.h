@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -22,9 +23,34 @@ struct RegistryValue {
     RegistryData data;
 };
 
+// Items found by name without regard to case, in the order they were added,
+// with the first spelling kept. Hashed: every access re-parses the hive.
+template <typename Item, QString Item::*Name>
+class FoldedList {
+public:
+    const std::vector<Item> &items() const { return items_; }
+    const Item *find(const QString &name) const
+    {
+        const auto at = index_.constFind(name.toCaseFolded());
+        return at == index_.cend() ? nullptr : &items_[*at];
+    }
+    Item &findOrAdd(Item item)
+    {
+        QString folded = (item.*Name).toCaseFolded();
+        if (const auto at = index_.constFind(folded); at != index_.cend())
+            return items_[*at];
+        index_.insert(std::move(folded), items_.size());
+        return items_.emplace_back(std::move(item));
+    }
+
+private:
+    std::vector<Item> items_;
+    QHash<QString, size_t> index_;  // folded name -> position in items_
+};
+
 struct RegistryKey {
     QString path;  // full path, root first: "HKEY_CURRENT_USER\\Software\\..."
-    std::vector<RegistryValue> values;
+    FoldedList<RegistryValue, &RegistryValue::name> values;
 };
 
 // The keys of a hive in file order. Paths and names compare without regard to
@@ -39,12 +65,10 @@ public:
     RegistryKey &createKey(const QString &path);
     void setValue(const QString &keyPath, const QString &name, RegistryData data);
 
-    const std::vector<RegistryKey> &keys() const { return keys_; }
+    const std::vector<RegistryKey> &keys() const { return keys_.items(); }
 
 private:
-    const RegistryKey *findKey(const QString &path) const;
-
-    std::vector<RegistryKey> keys_;
+    FoldedList<RegistryKey, &RegistryKey::path> keys_;
 };
 
 }  // namespace platform

@@ -137,8 +137,11 @@ void makeFolder(const QString &folder)
 {
     struct stat info {};
     const QByteArray name = QFile::encodeName(folder);
-    if (::stat(name.constData(), &info) == 0)
+    if (::stat(name.constData(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            raise(Action::CreateFolder, folder, ENOTDIR);
         return;
+    }
     const QString parent = QFileInfo(folder).path();
     if (parent != folder)
         makeFolder(parent);
