@@ -23,7 +23,7 @@ class TGogoTea;
 class TEncodeThread;
 class InputRing;
 class NoticeNotifier;
-struct EncodeNotice;
+struct GogoMessage;
 class LoadedGogoLibrary;
 
 // Every error the component raises; carries only its message (UTF-8).
@@ -203,8 +203,12 @@ public:
 private:
     friend int32_t GogoInputCallback(void *destination, uint32_t count);
 
+    // Setters: refused during an encode, then refused when out of range.
     void CheckNotEncoding() const;
-    void NotifyWndProc(const EncodeNotice &notice);
+    template <typename T>
+    void Store(T &field, const T &value, bool inRange = true);
+    static void RegisterMetaTypes();
+    void NotifyWndProc(const GogoMessage &notice);
     void PassInputItem(const QByteArray &sourceName);
     void PassUnitItems();
     void PassVersionGatedItems();
