@@ -1,0 +1,129 @@
+#include "WavBuilder.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <stdexcept>
+
+namespace gogotest {
+
+void putLe(Bytes &bytes, uint64_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+Bytes fmtBodyWithTag(uint16_t tag, int channels, int rate, int bits)
+{
+    Bytes body;
+    const int align = channels * bits / 8;
+    putLe(body, tag, 2);
+    putLe(body, static_cast<uint64_t>(channels), 2);
+    putLe(body, static_cast<uint64_t>(rate), 4);
+    putLe(body, static_cast<uint64_t>(rate * align), 4);
+    putLe(body, static_cast<uint64_t>(align), 2);
+    putLe(body, static_cast<uint64_t>(bits), 2);
+    return body;
+}
+
+Bytes fmtBody(const SampleCoding &coding, int64_t byteRate, int64_t blockAlign)
+{
+    const uint16_t plainTag = coding.isFloat ? 3 : 1;
+    Bytes body = fmtBodyWithTag(coding.extensible ? 0xFFFE : plainTag, coding.channels, coding.rate, coding.bits);
+    const int align = coding.channels * coding.bits / 8;
+    body.resize(8);
+    putLe(body, static_cast<uint64_t>(byteRate >= 0 ? byteRate : int64_t{coding.rate} * align), 4);
+    putLe(body, static_cast<uint64_t>(blockAlign >= 0 ? blockAlign : align), 2);
+    putLe(body, static_cast<uint64_t>(coding.bits), 2);
+    if (coding.extensible) {
+        putLe(body, 22, 2);                                   // cbSize
+        putLe(body, static_cast<uint64_t>(coding.bits), 2);   // valid bits
+        putLe(body, coding.channels == 1 ? 0x4 : 0x3, 4);     // channel mask
+        putLe(body, plainTag, 2);                             // sub-format GUID
+        const unsigned char tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        body.insert(body.end(), std::begin(tail), std::end(tail));
+    }
+    return body;
+}
+
+Bytes toneSamples(const SampleCoding &coding, int64_t frames, double frequency)
+{
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(frames * coding.channels * coding.bits / 8));
+    for (int64_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < coding.channels; ++c) {
+            const double f = frequency * (1.0 + c / 2.0);
+            const double v = 0.5 * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(i) / coding.rate);
+            if (coding.isFloat && coding.bits == 32) {
+                const float x = static_cast<float>(v);
+                uint32_t raw;
+                std::memcpy(&raw, &x, 4);
+                putLe(out, raw, 4);
+            } else if (coding.isFloat) {
+                uint64_t raw;
+                std::memcpy(&raw, &v, 8);
+                putLe(out, raw, 8);
+            } else if (coding.bits == 8) {
+                out.push_back(static_cast<unsigned char>(std::lround(128 + v * 127)));
+            } else {
+                const double scale = std::ldexp(1.0, coding.bits - 1) - 1;
+                putLe(out, static_cast<uint64_t>(std::llround(v * scale)), coding.bits / 8);
+            }
+        }
+    }
+    return out;
+}
+
+RiffBuilder &RiffBuilder::chunk(const std::string &id, const Bytes &body)
+{
+    return chunkClaiming(id, static_cast<uint32_t>(body.size()), body);
+}
+
+RiffBuilder &RiffBuilder::chunkClaiming(const std::string &id, uint32_t declaredSize, const Bytes &body)
+{
+    chunks_.insert(chunks_.end(), id.begin(), id.end());
+    putLe(chunks_, declaredSize, 4);
+    chunks_.insert(chunks_.end(), body.begin(), body.end());
+    if (body.size() % 2 != 0)
+        chunks_.push_back(0);
+    return *this;
+}
+
+Bytes RiffBuilder::bytes() const
+{
+    Bytes file = {'R', 'I', 'F', 'F'};
+    putLe(file, chunks_.size() + 4, 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E'});
+    file.insert(file.end(), chunks_.begin(), chunks_.end());
+    return file;
+}
+
+Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency)
+{
+    return RiffBuilder()
+        .chunk("fmt ", fmtBody(coding))
+        .chunk("LIST", {'I', 'N', 'F', 'O', 'x'})
+        .chunk("data", toneSamples(coding, frames, frequency))
+        .bytes();
+}
+
+void writeFile(const std::string &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+Bytes readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace gogotest

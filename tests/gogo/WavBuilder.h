@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gogotest {
+
+using Bytes = std::vector<unsigned char>;
+
+// How the generated samples are coded.
+struct SampleCoding
+{
+    int channels = 2;
+    int rate = 44100;
+    int bits = 16;
+    bool isFloat = false;
+    bool extensible = false;
+};
+
+void putLe(Bytes &bytes, uint64_t value, int count);
+
+// A `fmt ` chunk body; byte rate and block align follow from the coding
+// unless given.
+Bytes fmtBody(const SampleCoding &coding, int64_t byteRate = -1, int64_t blockAlign = -1);
+Bytes fmtBodyWithTag(uint16_t tag, int channels, int rate, int bits);
+
+// Interleaved samples coded as asked: channel c carries a sine of
+// `frequency` x (1 + c / 2) at half full scale.
+Bytes toneSamples(const SampleCoding &coding, int64_t frames, double frequency);
+
+// A RIFF WAVE file assembled from chunks, padded where their size is odd.
+class RiffBuilder
+{
+public:
+    RiffBuilder &chunk(const std::string &id, const Bytes &body);
+    // A chunk header claiming `declaredSize` bytes followed by `body`.
+    RiffBuilder &chunkClaiming(const std::string &id, uint32_t declaredSize, const Bytes &body);
+    Bytes bytes() const;
+
+private:
+    Bytes chunks_;
+};
+
+// A complete tone WAV: fmt, a LIST chunk to skip, data.
+Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency);
+
+void writeFile(const std::string &path, const Bytes &bytes);
+Bytes readFile(const std::string &path);
+
+} // namespace gogotest

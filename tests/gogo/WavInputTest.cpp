@@ -1,0 +1,196 @@
+// Reading WAV sources: every supported coding encodes to the same tone, odd
+// layouts are walked, and what cannot be encoded is refused before any output.
+#include "GogoTestSupport.h"
+#include "Mp3Decoder.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace gogotest;
+
+namespace {
+
+constexpr double kTone = 440.0;
+
+struct CodingCase
+{
+    const char *name;
+    SampleCoding coding;
+};
+
+// Named cases print as their name, in test listings too.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const CodingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The decoded stream lasts as long as the source and carries each channel's tone.
+void expectSameAudio(const Bytes &mp3, const SampleCoding &coding, int64_t frames)
+{
+    const DecodedAudio audio = decodeMp3(mp3);
+    ASSERT_GT(audio.rate, 0);
+    const double expected = static_cast<double>(frames) * static_cast<double>(audio.rate) / coding.rate;
+    EXPECT_NEAR(static_cast<double>(audio.frames()), expected, expected * 0.01 + 2);
+    ASSERT_EQ(audio.channels, coding.channels);
+    for (int c = 0; c < audio.channels; ++c)
+        EXPECT_GT(toneShare(audio.channel(c), audio.rate, kTone * (1.0 + c / 2.0)), 0.9) << "channel " << c;
+}
+
+class CodingTest : public GogoTest, public ::testing::WithParamInterface<CodingCase>
+{
+};
+
+TEST_P(CodingTest, EncodesTheToneForItsWholeLength)
+{
+    const SampleCoding coding = GetParam().coding;
+    const int64_t frames = coding.rate / 2;
+    writeFile(path("in.wav"), toneWav(coding, frames, kTone));
+
+    const EncodeOutcome outcome = runEncode(fileItems(path("in.wav"), path("out.mp3")));
+
+    ASSERT_EQ(outcome.detect, GOGO_OK);
+    EXPECT_EQ(outcome.lastResult, GOGO_END);
+    EXPECT_EQ(outcome.calls, outcome.frameTotal);
+    expectSameAudio(readFile(path("out.mp3")), coding, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codings, CodingTest,
+    ::testing::Values(CodingCase{"Pcm16Stereo44100", {2, 44100, 16, false, false}},
+                      CodingCase{"Pcm16Mono44100", {1, 44100, 16, false, false}},
+                      CodingCase{"Pcm8Mono8000", {1, 8000, 8, false, false}},
+                      CodingCase{"Pcm8Stereo11025", {2, 11025, 8, false, false}},
+                      CodingCase{"Pcm24Stereo48000", {2, 48000, 24, false, false}},
+                      CodingCase{"Pcm24Mono22050", {1, 22050, 24, false, false}},
+                      CodingCase{"Pcm32Stereo32000", {2, 32000, 32, false, false}},
+                      CodingCase{"Float32Stereo44100", {2, 44100, 32, true, false}},
+                      CodingCase{"Float32Mono16000", {1, 16000, 32, true, false}},
+                      CodingCase{"Float64Stereo96000", {2, 96000, 64, true, false}},
+                      CodingCase{"Float64Mono12000", {1, 12000, 64, true, false}},
+                      CodingCase{"Extensible16Stereo24000", {2, 24000, 16, false, true}},
+                      CodingCase{"ExtensibleFloatStereo48000", {2, 48000, 32, true, true}},
+                      CodingCase{"Pcm16Stereo37800Resampled", {2, 37800, 16, false, false}}),
+    caseName<CodingCase>);
+
+struct LayoutCase
+{
+    const char *name;
+    Bytes file;
+    int64_t framesPresent;
+};
+
+class LayoutTest : public GogoTest, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+TEST_P(LayoutTest, EncodesTheSamplesThatAreThere)
+{
+    writeFile(path("in.wav"), GetParam().file);
+
+    const EncodeOutcome outcome = runEncode(fileItems(path("in.wav"), path("out.mp3")));
+
+    ASSERT_EQ(outcome.detect, GOGO_OK);
+    EXPECT_EQ(outcome.lastResult, GOGO_END);
+    EXPECT_EQ(outcome.calls, outcome.frameTotal);
+    expectSameAudio(readFile(path("out.mp3")), SampleCoding{}, GetParam().framesPresent);
+}
+
+const SampleCoding kCd{};
+constexpr int64_t kFrames = 22050;
+
+LayoutCase dataBeforeFmt()
+{
+    return {"DataFirstOddChunkBetween",
+            RiffBuilder()
+                .chunk("data", toneSamples(kCd, kFrames, kTone))
+                .chunk("junk", {1, 2, 3})
+                .chunk("fmt ", fmtBody(kCd))
+                .bytes(),
+            kFrames};
+}
+
+LayoutCase truncatedData(const char *name, uint32_t declared)
+{
+    return {name,
+            RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", declared, toneSamples(kCd, kFrames, kTone)).bytes(),
+            kFrames};
+}
+
+void PrintTo(const LayoutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest,
+                         ::testing::Values(dataBeforeFmt(), truncatedData("DataSizeBeyondFileEnd", kFrames * 4 * 3),
+                                           truncatedData("DataSizeUnknown", 0xFFFFFFFFu)),
+                         caseName<LayoutCase>);
+
+struct BadInputCase
+{
+    const char *name;
+    Bytes file;
+    int32_t expected = GOGO_ERR_INPUT_FORMAT;
+};
+
+Bytes withFmt(const Bytes &fmt)
+{
+    return RiffBuilder().chunk("fmt ", fmt).chunk("data", Bytes(400, 0)).bytes();
+}
+
+Bytes text(const std::string &s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+void PrintTo(const BadInputCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BadInputTest : public GogoTest, public ::testing::WithParamInterface<BadInputCase>
+{
+};
+
+TEST_P(BadInputTest, IsRefusedAtDetectAndLeavesNoOutput)
+{
+    writeFile(path("in.wav"), GetParam().file);
+
+    const EncodeOutcome outcome = runEncode(fileItems(path("in.wav"), path("out.mp3")));
+
+    EXPECT_EQ(outcome.detect, GetParam().expected);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInputs, BadInputTest,
+    ::testing::Values(
+        BadInputCase{"Empty", {}}, BadInputCase{"TenBytes", text("RIFF\x04\0\0\0WA")},
+        BadInputCase{"TextFile", text("This is not a WAV file at all, just some words.\n")},
+        BadInputCase{"NoDataChunk", RiffBuilder().chunk("fmt ", fmtBody(kCd)).bytes()},
+        BadInputCase{"NoFmtChunk", RiffBuilder().chunk("data", Bytes(400, 0)).bytes()},
+        BadInputCase{"ZeroChannels", withFmt(fmtBodyWithTag(1, 0, 44100, 16))},
+        BadInputCase{"SixChannels", withFmt(fmtBodyWithTag(1, 6, 44100, 16))},
+        BadInputCase{"ByteRateZero", withFmt(fmtBody(kCd, 0))},
+        BadInputCase{"BlockAlignZero", withFmt(fmtBody(kCd, -1, 0))},
+        BadInputCase{"Adpcm", withFmt(fmtBodyWithTag(2, 2, 44100, 4))},
+        BadInputCase{"TwelveBitPcm", withFmt(fmtBodyWithTag(1, 1, 44100, 12))},
+        BadInputCase{"ShortFmtChunk", withFmt(Bytes(12, 1))},
+        BadInputCase{"ZeroRate", withFmt(fmtBodyWithTag(1, 2, 0, 16))}),
+    caseName<BadInputCase>);
+
+TEST_F(GogoTest, MissingSourceCannotBeOpened)
+{
+    const EncodeOutcome outcome = runEncode(fileItems(path("absent.wav"), path("out.mp3")));
+
+    EXPECT_EQ(outcome.detect, GOGO_ERR_INPUT_OPEN);
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+} // namespace
