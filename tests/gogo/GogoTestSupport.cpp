@@ -9,8 +9,7 @@ namespace gogotest {
 
 std::vector<Item> fileItems(const std::string &source, const std::string &destination)
 {
-    return {{GOGO_ITEM_INPUT, GOGO_INPUT_FILE, reinterpret_cast<uintptr_t>(source.c_str())},
-            {GOGO_ITEM_OUTPUT, 0, reinterpret_cast<uintptr_t>(destination.c_str())}};
+    return {{GOGO_ITEM_INPUT, GOGO_INPUT_FILE, 0, source}, {GOGO_ITEM_OUTPUT, 0, 0, destination}};
 }
 
 EncodeOutcome runEncode(const std::vector<Item> &items, int32_t maxCalls)
@@ -18,7 +17,7 @@ EncodeOutcome runEncode(const std::vector<Item> &items, int32_t maxCalls)
     EncodeOutcome outcome;
     EXPECT_EQ(MPGE_initializeWork(), GOGO_OK);
     for (const Item &item : items)
-        MPGE_setConfigure(item.item, item.value1, item.value2);
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
     outcome.detect = MPGE_detectConfigure();
     if (outcome.detect == GOGO_OK) {
         EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &outcome.frameTotal), GOGO_OK);

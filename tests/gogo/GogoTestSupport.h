@@ -15,6 +15,9 @@ struct Item
     uint32_t item;
     uint32_t value1;
     uintptr_t value2 = 0;
+    std::string text = {}; // when set, value2 is its address
+
+    uintptr_t secondValue() const { return text.empty() ? value2 : reinterpret_cast<uintptr_t>(text.c_str()); }
 };
 
 // What one encode through the entry points came to.

@@ -1,0 +1,220 @@
+// What the library writes: the three file formats, the info tag, and the rule
+// that the destination changes only when an encode completes.
+#include "GogoTestSupport.h"
+#include "Mp3Decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace gogotest;
+
+namespace {
+
+constexpr double kTone = 440.0;
+constexpr int64_t kFrames = 22050;
+const SampleCoding kCd{};
+
+uint32_t le32At(const Bytes &bytes, std::size_t pos)
+{
+    return bytes[pos] | bytes[pos + 1] << 8 | bytes[pos + 2] << 16 | static_cast<uint32_t>(bytes[pos + 3]) << 24;
+}
+
+uint16_t le16At(const Bytes &bytes, std::size_t pos)
+{
+    return static_cast<uint16_t>(bytes[pos] | bytes[pos + 1] << 8);
+}
+
+bool startsWith(const Bytes &bytes, const char *text)
+{
+    return bytes.size() >= std::strlen(text) && std::memcmp(bytes.data(), text, std::strlen(text)) == 0;
+}
+
+class OutputTest : public GogoTest
+{
+protected:
+    void SetUp() override
+    {
+        GogoTest::SetUp();
+        writeFile(path("in.wav"), toneWav(kCd, kFrames, kTone));
+    }
+
+    EncodeOutcome encode(std::vector<Item> extra = {}, int32_t maxCalls = 1 << 30)
+    {
+        std::vector<Item> items = fileItems(path("in.wav"), path("out.mp3"));
+        items.insert(items.end(), extra.begin(), extra.end());
+        return runEncode(items, maxCalls);
+    }
+
+    void expectDecodesToTheSource(const Bytes &mp3)
+    {
+        const DecodedAudio audio = decodeMp3(mp3);
+        EXPECT_EQ(audio.frames(), static_cast<std::size_t>(kFrames));
+        EXPECT_GT(toneShare(audio.channel(0), audio.rate, kTone), 0.9);
+    }
+};
+
+TEST_F(OutputTest, PlainMp3DecodesToTheSource)
+{
+    ASSERT_EQ(encode({{GOGO_ITEM_OUTPUT_FORMAT, 0}}).lastResult, GOGO_END);
+    const Bytes file = readFile(path("out.mp3"));
+    ASSERT_GE(file.size(), 2u);
+    EXPECT_EQ(file[0], 0xFF); // a frame sync, nothing before it
+    expectDecodesToTheSource(file);
+}
+
+TEST_F(OutputTest, RiffWaveCarriesMpegLayer3FormatFactAndData)
+{
+    ASSERT_EQ(encode({{GOGO_ITEM_OUTPUT_FORMAT, 1}}).lastResult, GOGO_END);
+    const Bytes file = readFile(path("out.mp3"));
+
+    ASSERT_TRUE(startsWith(file, "RIFF"));
+    EXPECT_EQ(le32At(file, 4), file.size() - 8);
+    EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "WAVE");
+    const Bytes fmt = riffChunk(file, "fmt ");
+    ASSERT_GE(fmt.size(), 30u);
+    EXPECT_EQ(le16At(fmt, 0), 0x0055);
+    EXPECT_EQ(le16At(fmt, 2), 2);          // channels
+    EXPECT_EQ(le32At(fmt, 4), 44100u);     // rate
+    EXPECT_EQ(le32At(fmt, 8), 128u * 125); // bytes per second
+    EXPECT_EQ(le16At(fmt, 16), 12);        // MPEGLAYER3WAVEFORMAT extra bytes
+    EXPECT_EQ(le16At(fmt, 18), 1);         // MPEG id
+    const Bytes fact = riffChunk(file, "fact");
+    ASSERT_EQ(fact.size(), 4u);
+    EXPECT_EQ(le32At(fact, 0), static_cast<uint32_t>(kFrames));
+    expectDecodesToTheSource(riffChunk(file, "data"));
+}
+
+TEST_F(OutputTest, RiffRmp3HoldsTheStreamInItsDataChunk)
+{
+    ASSERT_EQ(encode({{GOGO_ITEM_OUTPUT_FORMAT, 2}}).lastResult, GOGO_END);
+    const Bytes file = readFile(path("out.mp3"));
+
+    ASSERT_TRUE(startsWith(file, "RIFF"));
+    EXPECT_EQ(le32At(file, 4), file.size() - 8);
+    EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "RMP3");
+    const Bytes data = riffChunk(file, "data");
+    EXPECT_EQ(12 + 8 + data.size() + data.size() % 2, file.size());
+    expectDecodesToTheSource(data);
+}
+
+struct TagCase
+{
+    const char *name;
+    std::vector<Item> items;
+    const char *tag;
+};
+
+void PrintTo(const TagCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class InfoTagTest : public OutputTest, public ::testing::WithParamInterface<TagCase>
+{
+};
+
+// The info tag sits in the first frame; players take duration and gapless trim from it.
+TEST_P(InfoTagTest, FirstFrameCarriesTheTag)
+{
+    ASSERT_EQ(encode(GetParam().items).lastResult, GOGO_END);
+    const Bytes file = readFile(path("out.mp3"));
+
+    const Bytes head(file.begin(), file.begin() + 64);
+    const std::string tag = GetParam().tag;
+    EXPECT_NE(std::search(head.begin(), head.end(), tag.begin(), tag.end()), head.end());
+    expectDecodesToTheSource(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, InfoTagTest,
+                         ::testing::Values(TagCase{"Cbr", {}, "Info"},
+                                           TagCase{"Vbr", {{GOGO_ITEM_VBR, 4}}, "Xing"},
+                                           TagCase{"VbrWithRange", {{GOGO_ITEM_VBR, 2}, {GOGO_ITEM_VBR_RANGE, 32, 192}}, "Xing"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OutputTest, AbortKeepsTheEarlierDestinationAndLeavesNoTemporaryFile)
+{
+    writeFile(path("out.mp3"), {'o', 'l', 'd'});
+
+    const EncodeOutcome outcome = encode({}, 5);
+
+    EXPECT_EQ(outcome.lastResult, -1); // still running when closed
+    EXPECT_EQ(readFile(path("out.mp3")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+}
+
+TEST_F(OutputTest, TemporaryFileBesideTheDestinationUntilCompletion)
+{
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
+    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
+    ASSERT_EQ(MPGE_processFrame(), GOGO_OK);
+
+    const std::vector<std::string> during = folderEntries();
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].rfind(".out.mp3.", 0), 0u) << during[0];
+
+    // A new encode abandons the unfinished one.
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.wav"});
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+}
+
+TEST_F(OutputTest, CompletedEncodeReplacesTheDestinationWithUsualPermissions)
+{
+    writeFile(path("out.mp3"), {'o', 'l', 'd'});
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+
+    ASSERT_EQ(encode().lastResult, GOGO_END);
+
+    expectDecodesToTheSource(readFile(path("out.mp3")));
+    struct stat info {};
+    ASSERT_EQ(::stat(path("out.mp3").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+}
+
+class SameFileTest : public OutputTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(SameFileTest, DestinationThatIsTheSourceIsRefused)
+{
+    const std::string spelling = GetParam();
+    std::string destination = path("in.wav");
+    if (spelling == "dot")
+        destination = folder_ + "/./in.wav";
+    if (spelling == "symlink")
+        std::filesystem::create_symlink(path("in.wav"), destination = path("link.wav"));
+    if (spelling == "hardlink")
+        std::filesystem::create_hard_link(path("in.wav"), destination = path("link.wav"));
+    const Bytes before = readFile(path("in.wav"));
+
+    const EncodeOutcome outcome = runEncode(fileItems(path("in.wav"), destination));
+
+    EXPECT_EQ(outcome.detect, GOGO_ERR_SAME_FILE);
+    EXPECT_EQ(readFile(path("in.wav")), before);
+    EXPECT_EQ(folderEntries().size(), spelling == "symlink" || spelling == "hardlink" ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SameFileTest, ::testing::Values("same", "dot", "symlink", "hardlink"),
+                         [](const auto &info) { return std::string(info.param); });
+
+TEST_F(OutputTest, DestinationFolderThatCannotTakeFilesIsRefused)
+{
+    EXPECT_EQ(runEncode(fileItems(path("in.wav"), path("absent/out.mp3"))).detect, GOGO_ERR_OUTPUT_CREATE);
+
+    if (::geteuid() == 0)
+        return; // permissions do not bind root
+    std::filesystem::create_directory(path("locked"));
+    std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(runEncode(fileItems(path("in.wav"), path("locked/out.mp3"))).detect, GOGO_ERR_OUTPUT_CREATE);
+    std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::is_empty(path("locked")));
+}
+
+} // namespace
