@@ -8,7 +8,10 @@ LibraryHandle loadLibrary(const std::string &fileName)
 {
     if (fileName.empty())
         return nullptr;
-    return dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // dlmopen into the main namespace is dlopen, except that sanitizer
+    // runtimes do not wrap it: a wrapped dlopen searches the wrapper's RUNPATH
+    // instead of ours, and the program would miss the libraries beside it.
+    return dlmopen(LM_ID_BASE, fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 void *resolveSymbol(LibraryHandle library, const char *name)
