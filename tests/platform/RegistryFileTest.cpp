@@ -8,6 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <exception>
 #include <thread>
 #include <variant>
@@ -24,6 +27,13 @@ namespace {
 
 const QByteArray Header = "Windows Registry Editor Version 5.00\n\n";
 const QString LumiqKey = QStringLiteral("Software\\Lumiq");
+
+// Test names from the cases' labels.
+const auto nameFromLabel = [](const auto &info) {
+    std::string name = info.param.label;
+    std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+};
 
 }  // namespace
 
@@ -69,11 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("new")},
         ReadableCase{"blank lines with spaces", Header + "  \n[HKEY_CURRENT_USER\\Software\\Lumiq]\n\t\n\"a\"=\"x\"\n",
                      QStringLiteral("x")}),
-    [](const auto &info) {
-        std::string name = info.param.label;
-        std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    });
+    nameFromLabel);
 
 // Hives that cannot be read; each would hold the value "a" below Software\Lumiq.
 struct BrokenCase {
@@ -120,11 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"empty key part", Header + "[HKEY_CURRENT_USER\\Software\\\\Lumiq]\n\"a\"=\"x\"\n"},
         BrokenCase{"continued past the end", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=hex:01,\\\n"},
         BrokenCase{"not UTF-8", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=\"\xff\"\n"}),
-    [](const auto &info) {
-        std::string name = info.param.label;
-        std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    });
+    nameFromLabel);
 
 TEST_F(RegistryFile, UnknownValueTypesSurviveARewriteAndReadAsWrongType)
 {
