@@ -84,6 +84,30 @@ void applyRate(lame_global_flags *flags, const EncoderSettings &settings)
     }
 }
 
+// What every LAME of this encode shares: input, channel mode, quality, bit rate.
+void applyCore(lame_global_flags *flags, const EncoderSettings &settings, const PcmFormat &input)
+{
+    lame_set_msgf(flags, quiet);
+    lame_set_debugf(flags, quiet);
+    lame_set_num_channels(flags, input.channels);
+    lame_set_in_samplerate(flags, input.sampleRate);
+    lame_set_mode(flags, lameMode(settings.channelMode, input.channels));
+    lame_set_quality(flags, settings.psychoAcoustic ? kQualityWithPsycho : kQualityPlain);
+    applyRate(flags, settings);
+}
+
+// The output rate LAME chooses for the input and bit rate alone.
+int outputRateFor(const EncoderSettings &settings, const PcmFormat &input)
+{
+    const std::unique_ptr<lame_global_flags, int (*)(lame_global_flags *)> probe(lame_init(), lame_close);
+    if (!probe)
+        throw GogoError(GOGO_ERR_NO_MEMORY);
+    applyCore(probe.get(), settings, input);
+    if (lame_init_params(probe.get()) < 0)
+        throw GogoError(GOGO_ERR_ENCODER);
+    return lame_get_out_samplerate(probe.get());
+}
+
 } // namespace
 
 void LameSession::Closer::operator()(lame_global_struct *flags) const
@@ -97,15 +121,13 @@ LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input
     lame_global_flags *flags = flags_.get();
     if (!flags)
         throw GogoError(GOGO_ERR_NO_MEMORY);
-    lame_set_msgf(flags, quiet);
-    lame_set_debugf(flags, quiet);
-    lame_set_num_channels(flags, input.channels);
-    lame_set_in_samplerate(flags, input.sampleRate);
-    lame_set_mode(flags, lameMode(settings.channelMode, input.channels));
-    lame_set_quality(flags, settings.psychoAcoustic ? kQualityWithPsycho : kQualityPlain);
+    applyCore(flags, settings, input);
+    // LAME picks the output rate from the low-pass too; the filters must not
+    // move it away from what rate and bit rate call for.
+    if (settings.lowpass16k || settings.extFilter)
+        lame_set_out_samplerate(flags, outputRateFor(settings, input));
     lame_set_emphasis(flags, settings.emphasis);
     lame_set_bWriteVbrTag(flags, 1);
-    applyRate(flags, settings);
     applyFilters(flags, settings, input.sampleRate);
     applyMidSide(flags, settings);
 
