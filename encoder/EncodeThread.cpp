@@ -33,6 +33,9 @@ TEncodeThread::TEncodeThread(NoticePoster postNotice)
     std::promise<pid_t> started;
     std::future<pid_t> threadId = started.get_future();
     FThread = std::thread([this, &started] {
+        // Settled before anyone may change its priority.
+        std::fegetenv(&FSavedEnvironment);
+        becomeIdle();
         started.set_value(gettid());
         Execute();
     });
@@ -52,8 +55,6 @@ void TEncodeThread::PostThreadMessage(const GogoMessage &message)
 
 void TEncodeThread::Execute()
 {
-    std::fegetenv(&FSavedEnvironment);
-    becomeIdle();
     while (!FTerminated) {
         while (const auto message = FQueue.Take()) {
             if (HandleMessage(*message) == Step::Quit)
