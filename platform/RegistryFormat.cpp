@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <algorithm>
-
 #include <optional>
 
 namespace platform::regformat {
@@ -32,13 +31,10 @@ bool startsWithTypeTag(QStringView data)
 
 std::optional<int32_t> parseDword(QStringView digits)
 {
-    if (digits.isEmpty() || digits.size() > 8)
+    const auto isHexDigit = [](QChar c) { return QLatin1StringView("0123456789abcdefABCDEF").contains(c); };
+    if (digits.isEmpty() || digits.size() > 8 || !std::ranges::all_of(digits, isHexDigit))
         return std::nullopt;
-    bool ok = false;
-    const uint32_t value = digits.toUInt(&ok, 16);
-    if (!ok || digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
-        return std::nullopt;
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(digits.toUInt(nullptr, 16));
 }
 
 // Reads the text line by line; quoted names and texts may run over line ends.

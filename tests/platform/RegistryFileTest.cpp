@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"name without value", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"\n"},
         BrokenCase{"dword too long", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=dword:123456789\n"},
         BrokenCase{"dword not hexadecimal", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=dword:12g4\n"},
+        BrokenCase{"dword with a prefix", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=dword:0x12\n"},
         BrokenCase{"deletion", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=-\n"},
         BrokenCase{"key deletion", Header + "[-HKEY_CURRENT_USER\\Software\\Lumiq]\n"},
         BrokenCase{"other root", Header + "[HKEY_LOCAL_MACHINE\\Software\\Lumiq]\n\"a\"=\"x\"\n"},
