@@ -1,0 +1,151 @@
+#include "EncoderTestSupport.h"
+
+#include "InputRing.h"
+
+#include <chrono>
+#include <future>
+#include <numeric>
+
+namespace encodertest {
+namespace {
+
+std::vector<uint8_t> counting(size_t size, uint8_t first = 0)
+{
+    std::vector<uint8_t> bytes(size);
+    std::iota(bytes.begin(), bytes.end(), first);
+    return bytes;
+}
+
+class Ring : public ::testing::Test {
+protected:
+    void SetUp() override { ring.Reset(); }
+    InputRing ring;
+};
+
+TEST_F(Ring, ReadsWrapAtTheEnd)
+{
+    ring.SetPositions(0xFFFF0, 0x00010);
+    EXPECT_EQ(ring.Available(), 32u);
+    std::vector<uint8_t> out(32);
+    EXPECT_TRUE(ring.ReadExact(out.data(), 32));
+    EXPECT_EQ(ring.ReadPos(), 0x00010u);
+    EXPECT_EQ(ring.Available(), 0u);
+}
+
+TEST_F(Ring, BytesComeOutAsTheyWentInAcrossTheEnd)
+{
+    ring.SetPositions(0xFFFF0, 0xFFFF0);
+    const std::vector<uint8_t> in = counting(32);
+    EXPECT_EQ(ring.Append(in.data(), 32), 32);
+    EXPECT_EQ(ring.WritePos(), 0x00010u);
+    std::vector<uint8_t> out(32);
+    EXPECT_TRUE(ring.ReadExact(out.data(), 32));
+    EXPECT_EQ(out, in);
+}
+
+TEST_F(Ring, HoldsOneByteLessThanItsSize)
+{
+    const std::vector<uint8_t> in(InputRing::Size, 7);
+    EXPECT_EQ(ring.Append(in.data(), InputRing::Size), InputRing::Size - 1);
+    EXPECT_EQ(ring.Append(in.data(), 1), 0);
+    std::vector<uint8_t> out(10);
+    EXPECT_TRUE(ring.ReadExact(out.data(), 10));
+    EXPECT_EQ(ring.Append(in.data(), 100), 10);
+}
+
+TEST_F(Ring, ExactReadTakesAllOrNothing)
+{
+    const std::vector<uint8_t> in = counting(10);
+    ring.Append(in.data(), 10);
+    std::vector<uint8_t> out(11, 0xEE);
+    EXPECT_FALSE(ring.ReadExact(out.data(), 11));
+    EXPECT_EQ(out, std::vector<uint8_t>(11, 0xEE));
+    EXPECT_TRUE(ring.ReadExact(out.data(), 0));
+    EXPECT_TRUE(ring.ReadExact(out.data(), -1));
+    EXPECT_EQ(ring.Available(), 10u);
+}
+
+TEST_F(Ring, PaddedReadFillsWithZeros)
+{
+    const std::vector<uint8_t> in = counting(4, 1);
+    ring.Append(in.data(), 4);
+    std::vector<uint8_t> out(6, 0xEE);
+    EXPECT_EQ(ring.ReadPadded(out.data(), 6), 4);
+    EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(ring.ReadPadded(out.data(), 0), 0);
+}
+
+class MemoryInput : public EncoderTest {
+protected:
+    void SetUp() override
+    {
+        EncoderTest::SetUp();
+        gogo->SetEncodeMode(TGogoTea::_MEMORY);
+        gogo->PrepareEncode();
+    }
+
+    void append(const std::vector<uint8_t> &bytes)
+    {
+        ASSERT_EQ(gogo->AppendInput(bytes.data(), int64_t(bytes.size())), int64_t(bytes.size()));
+    }
+};
+
+TEST_F(MemoryInput, CallbackWaitsThenPadsTheLastBlock)
+{
+    const std::vector<uint8_t> held = counting(1000);
+    append(held);
+    std::vector<uint8_t> block(4608, 0xEE);
+    auto pending = std::async(std::launch::async, [&] { return GogoInputCallback(block.data(), 4608); });
+    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+
+    gogo->EndInput();
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(pending.get(), 0);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), block.begin()));
+    EXPECT_EQ(std::count(block.begin() + 1000, block.end(), 0), 3608);
+    EXPECT_EQ(GogoInputCallback(block.data(), 4608), 1);
+}
+
+TEST_F(MemoryInput, OtherModesReadNothing)
+{
+    gogoDouble_reset();
+    TGogoTea fileMode;
+    uint8_t byte = 0xEE;
+    EXPECT_TRUE(fileMode.ReadInputExact(&byte, 1));
+    EXPECT_EQ(fileMode.ReadInputPadded(&byte, 1), 0);
+    EXPECT_EQ(byte, 0xEE);
+}
+
+TEST_F(MemoryInput, WorkerPullsUntilTheInputEnds)
+{
+    gogoDouble_setFrameTotal(1 << 30);
+    gogoDouble_setPullBytes(4608);
+    EventLog log(*gogo);
+    gogo->StartEncode();
+    const std::vector<uint8_t> pcm = counting(10000, 3);
+    append(pcm);
+    gogo->EndInput();
+    ASSERT_TRUE(log.waitForFinish());
+
+    EXPECT_EQ(log.events().back(), "finish false");
+    std::vector<uint8_t> pulled(3 * 4608);
+    ASSERT_EQ(gogoDouble_pulledBytes(pulled.data(), pulled.size()), pulled.size());
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), pulled.begin()));
+    EXPECT_EQ(std::count(pulled.begin() + 10000, pulled.end(), 0), 3 * 4608 - 10000);
+    EXPECT_EQ(callsTo("GogoInputCallback").back().result, 1);
+}
+
+TEST_F(MemoryInput, DestructionReleasesAWaitingCallback)
+{
+    gogoDouble_setFrameTotal(1 << 30);
+    gogoDouble_setPullBytes(4608);
+    EventLog log(*gogo);
+    gogo->StartEncode();
+    ASSERT_TRUE(waitUntil([&] { return !log.events().empty(); }));
+    gogo.reset();
+    EXPECT_FALSE(log.finished());
+    EXPECT_EQ(countCalls("MPGE_endCoder"), 1);
+}
+
+}  // namespace
+}  // namespace encodertest
