@@ -91,8 +91,7 @@ int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uin
         settings.vbrQuality = value;
         return GOGO_OK;
     case GOGO_ITEM_PROCESSORS:
-        if (value1 < 1 || value1 > 256)
-            return GOGO_ERR_ITEM;
+        // Any count is taken; the encode runs on the calling thread.
         settings.processors = value;
         return GOGO_OK;
     case GOGO_ITEM_OUTPUT_FORMAT:

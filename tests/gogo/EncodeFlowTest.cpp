@@ -174,6 +174,25 @@ INSTANTIATE_TEST_SUITE_P(Feeds, MemoryInputTest,
                                            MemoryCase{"Stereo8Bit", {2, 32000, 8}, 7000, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+int32_t brokenCallback(void *, uint32_t)
+{
+    return 7;
+}
+
+TEST_F(GogoTest, CallbackAnsweringNeitherFilledNorEndedIsAReadError)
+{
+    GogoMemoryInput descriptor{brokenCallback, -1, 16, 44100, 2};
+    const std::string destination = path("out.mp3");
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    MPGE_setConfigure(GOGO_ITEM_INPUT, GOGO_INPUT_MEMORY, reinterpret_cast<uintptr_t>(&descriptor));
+    MPGE_setConfigure(GOGO_ITEM_OUTPUT, 0, reinterpret_cast<uintptr_t>(destination.c_str()));
+    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
+
+    EXPECT_EQ(MPGE_processFrame(), GOGO_ERR_READ);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    EXPECT_TRUE(folderEntries().empty());
+}
+
 struct SettingsCase
 {
     const char *name;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 using namespace gogotest;
 
@@ -184,6 +185,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"ShortFmtChunk", withFmt(Bytes(12, 1))},
         BadInputCase{"ZeroRate", withFmt(fmtBodyWithTag(1, 2, 0, 16))}),
     caseName<BadInputCase>);
+
+TEST_F(GogoTest, SourceShrinkingMidEncodeIsAReadErrorAndLeavesNoOutput)
+{
+    writeFile(path("in.wav"), toneWav(kCd, kFrames, kTone));
+    writeFile(path("out.mp3"), {'o', 'l', 'd'});
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
+    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
+    ASSERT_EQ(MPGE_processFrame(), GOGO_OK);
+
+    std::filesystem::resize_file(path("in.wav"), 10000);
+    int32_t result = GOGO_OK;
+    while (result == GOGO_OK)
+        result = MPGE_processFrame();
+
+    EXPECT_EQ(result, GOGO_ERR_READ);
+    EXPECT_EQ(MPGE_processFrame(), GOGO_ERR_SEQUENCE);
+    EXPECT_EQ(MPGE_closeCoder(), GOGO_OK);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    EXPECT_EQ(readFile(path("out.mp3")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+}
 
 TEST_F(GogoTest, MissingSourceCannotBeOpened)
 {
