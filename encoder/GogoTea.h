@@ -197,9 +197,6 @@ public:
     TGogoTeaEncodeError OnError;
     TGogoTeaFinishEncode OnFinish;
 
-    // Narrow hook for tests: the memory-input ring.
-    InputRing &InputRingForTest() { return *FRing; }
-
 private:
     friend int32_t GogoInputCallback(void *destination, uint32_t count);
 
