@@ -9,6 +9,12 @@ namespace {
 
 constexpr int kKbpsTable[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320};
 
+// True when `kbps` is a bit rate of some MPEG audio version.
+bool isMp3Bitrate(int kbps)
+{
+    return std::find(std::begin(kKbpsTable), std::end(kKbpsTable), kbps) != std::end(kKbpsTable);
+}
+
 bool isFlag(uint32_t value)
 {
     return value <= 1;
@@ -47,11 +53,6 @@ int32_t applyPercentPair(std::optional<PercentPair> &target, uint32_t first, uin
 }
 
 } // namespace
-
-bool isMp3Bitrate(int kbps)
-{
-    return std::find(std::begin(kKbpsTable), std::end(kKbpsTable), kbps) != std::end(kKbpsTable);
-}
 
 int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uintptr_t value2)
 {

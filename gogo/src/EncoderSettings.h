@@ -51,7 +51,4 @@ int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uin
 // The value MPGE_getConfigure reports for a single-valued item, if it has one.
 std::optional<int32_t> itemValue(const EncoderSettings &settings, uint32_t item);
 
-// True when `kbps` is a bit rate of some MPEG audio version.
-bool isMp3Bitrate(int kbps);
-
 } // namespace gogo

@@ -25,7 +25,6 @@ public:
     void append(std::span<const unsigned char> bytes);
     // Overwrites bytes already appended.
     void overwrite(std::uint64_t offset, std::span<const unsigned char> bytes);
-    std::uint64_t size() const { return size_; }
 
     // Makes the file the destination; throws GogoError(GOGO_ERR_WRITE), and
     // then the temporary file is gone.
