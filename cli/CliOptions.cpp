@@ -1,0 +1,242 @@
+#include "CliOptions.h"
+
+#include "GogoSettings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+struct Named {
+    const char *name;
+    int value;
+};
+
+constexpr std::array encodeTypes{
+    Named{"m", TGogoTea::_MONO}, Named{"s", TGogoTea::_STEREO}, Named{"j", TGogoTea::_JOINT},
+    Named{"f", TGogoTea::_MSSTEREO}, Named{"d", TGogoTea::_DUALCHANNEL}};
+constexpr std::array emphases{
+    Named{"n", TGogoTea::_NO_EMPH}, Named{"5", TGogoTea::_5015MS_EMPH}, Named{"c", TGogoTea::_CCITT_EMPH}};
+constexpr std::array formats{
+    Named{"mp3", TGogoTea::_FORMAT_OF_MP3}, Named{"wav", TGogoTea::_FORMAT_OF_RIFF_WAVE},
+    Named{"rmp", TGogoTea::_FORMAT_OF_RIFF_RMP}};
+constexpr std::array priorities{
+    Named{"idle", ThreadPriorities::tpIdle}, Named{"lowest", ThreadPriorities::tpLowest},
+    Named{"lower", ThreadPriorities::tpLower}, Named{"normal", ThreadPriorities::tpNormal},
+    Named{"higher", ThreadPriorities::tpHigher}, Named{"highest", ThreadPriorities::tpHighest},
+    Named{"time-critical", ThreadPriorities::tpTimeCritical}};
+constexpr std::array units{
+    Named{"mmx", TGogoTea::_USE_MMX}, Named{"3dnow", TGogoTea::_USE_3DNOW}, Named{"sse", TGogoTea::_USE_KNI},
+    Named{"3dnow-ext", TGogoTea::_USE_EX_3DNOW}, Named{"spc1", TGogoTea::_USE_SPC1},
+    Named{"spc2", TGogoTea::_USE_SPC2}};
+
+class OptionError : public std::runtime_error {
+public:
+    explicit OptionError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+template <std::size_t N>
+int lookUp(const std::array<Named, N> &table, const QString &text, const char *what)
+{
+    for (const Named &entry : table) {
+        if (text.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.value;
+    }
+    QStringList names;
+    for (const Named &entry : table)
+        names << QLatin1String(entry.name);
+    throw OptionError(QStringLiteral("%1 must be one of %2, not \"%3\"")
+                          .arg(QLatin1String(what), names.join(QStringLiteral(", ")), text));
+}
+
+int number(const QString &text, const char *what, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high) {
+        throw OptionError(QStringLiteral("%1 must be a number from %2 to %3, not \"%4\"")
+                              .arg(QLatin1String(what)).arg(low).arg(high).arg(text));
+    }
+    return value;
+}
+
+std::pair<int, int> numberPair(const QString &text, const char *what)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        throw OptionError(QStringLiteral("%1 takes two numbers, as in 55,70").arg(QLatin1String(what)));
+    return {number(parts[0], what, 0, 100), number(parts[1], what, 0, 100)};
+}
+
+TGogoTea::TSetOfUseUnit unitSet(const QString &text)
+{
+    TGogoTea::TSetOfUseUnit set;
+    if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return set;
+    for (const QString &name : text.split(QLatin1Char(',')))
+        set.Include(static_cast<TGogoTea::TUseUnit>(lookUp(units, name.trimmed(), "--units")));
+    return set;
+}
+
+TThreadPriority priority(const QString &text)
+{
+    bool isNumber = false;
+    text.toInt(&isNumber);
+    if (isNumber)
+        return static_cast<TThreadPriority>(number(text, "--priority", 0, 6));
+    return static_cast<TThreadPriority>(lookUp(priorities, text, "--priority"));
+}
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption bitRate{{"b", "bitrate"}, "Bit rate in kbit/s (default 128); with -V the minimum.", "kbps"};
+    QCommandLineOption maxBitRate{{"B", "max-bitrate"}, "With -V: the maximum bit rate in kbit/s.", "kbps"};
+    QCommandLineOption mode{{"m", "mode"}, "Channel mode: s stereo, j joint (default), f forced mid/side, d dual channel, m mono.", "mode"};
+    QCommandLineOption vbr{{"V", "vbr-quality"}, "Variable bit rate with quality 0 (best) to 9.", "n"};
+    QCommandLineOption emphasis{{"e", "emphasis"}, "Emphasis: n none (default), 5 50/15 us, c CCITT J.17.", "n|5|c"};
+    QCommandLineOption psy{{"h", "psy"}, "Psycho-acoustic analysis (higher quality, slower)."};
+    QCommandLineOption lowPass{"lowpass", "Filter out everything above 16 kHz."};
+    QCommandLineOption extFilter{"ext-filter", "Extra filter band, low and high edge in percent.", "low,high"};
+    QCommandLineOption msSetting{"ms-setting", "Mid/side threshold and power in percent.", "threshold,power"};
+    QCommandLineOption unitList{"units", "Processor units the encoder may use: none, or a list of mmx, 3dnow, sse, 3dnow-ext, spc1, spc2.", "list"};
+    QCommandLineOption priorityOption{"priority", "Worker priority: idle (default), lowest, lower, normal, higher, highest, time-critical.", "level"};
+    QCommandLineOption format{"format", "Output container: mp3 (default), wav (MP3 in RIFF WAVE), rmp (RIFF RMP3).", "format"};
+    QCommandLineOption threads{"threads", "Processors the encoder may use (default 1).", "n"};
+    QCommandLineOption output{{"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
+    QCommandLineOption help{{"?", "help"}, "Show this help."};
+    QCommandLineOption version{"version", "Show the encoder library's version."};
+
+    Parser()
+    {
+        parser.setApplicationDescription(
+            "Converts each WAV FILE to an MP3 file beside it (extension replaced by .mp3).\n"
+            "FILE - reads raw 16-bit 44.1 kHz stereo PCM, or such a WAV, from standard input\n"
+            "and needs -o FILE. Ctrl-C stops, leaving no partial output.");
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+        parser.addOptions({bitRate, maxBitRate, mode, vbr, emphasis, psy, lowPass, extFilter, msSetting,
+                           unitList, priorityOption, format, threads, output, help, version});
+        parser.addPositionalArgument("FILE", "WAV files to convert, or - for standard input.", "FILE...");
+    }
+
+    CliOptions read() const
+    {
+        CliOptions o;
+        o.showHelp = parser.isSet(help);
+        o.showVersion = parser.isSet(version);
+        if (parser.isSet(bitRate))
+            o.bitRate = number(parser.value(bitRate), "-b", 8, 640);
+        if (parser.isSet(maxBitRate))
+            o.maxBitRate = number(parser.value(maxBitRate), "-B", 8, 640);
+        if (parser.isSet(mode))
+            o.encodeType = static_cast<TGogoTea::TEncodeType>(lookUp(encodeTypes, parser.value(mode), "-m"));
+        if (parser.isSet(vbr))
+            o.vbrLevel = number(parser.value(vbr), "-V", 0, 9);
+        if (parser.isSet(emphasis))
+            o.emphasis = static_cast<TGogoTea::TEmphasis>(lookUp(emphases, parser.value(emphasis), "-e"));
+        o.psychoAcoustics = parser.isSet(psy);
+        o.lowPass = parser.isSet(lowPass);
+        if (parser.isSet(extFilter))
+            o.extFilter = numberPair(parser.value(extFilter), "--ext-filter");
+        if (parser.isSet(msSetting))
+            o.msSetting = numberPair(parser.value(msSetting), "--ms-setting");
+        if (parser.isSet(unitList))
+            o.units = unitSet(parser.value(unitList));
+        if (parser.isSet(priorityOption))
+            o.priority = priority(parser.value(priorityOption));
+        if (parser.isSet(format))
+            o.format = static_cast<TGogoTea::TEncodeFormat>(lookUp(formats, parser.value(format), "--format"));
+        if (parser.isSet(threads))
+            o.processors = number(parser.value(threads), "--threads", 1, 64);
+        o.output = parser.value(output);
+        o.files = parser.positionalArguments();
+        if (o.maxBitRate && !o.vbrLevel)
+            throw OptionError(QStringLiteral("-B needs -V"));
+        return o;
+    }
+
+    void checkFiles(const CliOptions &o) const
+    {
+        if (o.showHelp || o.showVersion)
+            return;
+        if (o.files.isEmpty())
+            throw OptionError(QStringLiteral("no input files"));
+        if (o.files.contains(QStringLiteral("-"))) {
+            if (o.files.size() != 1)
+                throw OptionError(QStringLiteral("- (standard input) cannot be mixed with files"));
+            if (o.output.isEmpty())
+                throw OptionError(QStringLiteral("- (standard input) needs -o FILE"));
+        }
+    }
+};
+
+}  // namespace
+
+CliParseResult parseCommandLine(const QStringList &arguments)
+{
+    CliParseResult result;
+    Parser p;
+    if (!p.parser.parse(arguments)) {
+        result.error = p.parser.errorText();
+        return result;
+    }
+    try {
+        result.options = p.read();
+        p.checkFiles(result.options);
+    } catch (const OptionError &e) {
+        result.error = QString::fromStdString(e.what());
+    }
+    return result;
+}
+
+QString usageText()
+{
+    return Parser().parser.helpText();
+}
+
+void CliOptions::applyTo(TGogoTea &encoder) const
+{
+    if (bitRate)
+        encoder.SetBitRate(*bitRate);
+    if (encodeType)
+        encoder.SetEncodeType(*encodeType);
+    if (emphasis)
+        encoder.SetEmphasis(*emphasis);
+    if (vbrLevel) {
+        encoder.SetUseVBR(true);
+        encoder.SetVBRLevel(*vbrLevel);
+        if (bitRate || maxBitRate) {
+            TVBRBitrate range;
+            range.Enabled = true;
+            range.Low = bitRate.value_or(encoder.VBRBitrate()->Low);
+            range.High = maxBitRate.value_or(encoder.VBRBitrate()->High);
+            encoder.SetVBRBitrate(&range);
+        }
+    }
+    encoder.SetUsePsyAnalize(psychoAcoustics);
+    encoder.SetUseLPF(lowPass);
+    if (extFilter) {
+        TExtFilter filter;
+        filter.Enabled = true;
+        filter.Low = extFilter->first;
+        filter.High = extFilter->second;
+        encoder.SetExtFilter(&filter);
+    }
+    if (msSetting) {
+        TMSSetting ms;
+        ms.Enabled = true;
+        ms.Threshold = msSetting->first;
+        ms.Power = msSetting->second;
+        encoder.SetMSSetting(&ms);
+    }
+    if (units)
+        encoder.SetOptimization(*units);
+    if (priority)
+        encoder.SetPriority(*priority);
+    if (format)
+        encoder.SetEncodeFormat(*format);
+    if (processors)
+        encoder.SetProcessors(*processors);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The command line of wavforge-cli: which files to convert and how.
+
+#include "GogoTea.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct CliOptions {
+    // Settings of the encoder component; unset ones keep its defaults.
+    std::optional<int> bitRate;
+    std::optional<int> maxBitRate;
+    std::optional<TGogoTea::TEncodeType> encodeType;
+    std::optional<TGogoTea::TEmphasis> emphasis;
+    std::optional<int> vbrLevel;
+    bool psychoAcoustics = false;
+    bool lowPass = false;
+    std::optional<std::pair<int, int>> extFilter;
+    std::optional<std::pair<int, int>> msSetting;
+    std::optional<TGogoTea::TSetOfUseUnit> units;
+    std::optional<TThreadPriority> priority;
+    std::optional<TGogoTea::TEncodeFormat> format;
+    std::optional<int> processors;
+
+    QString output;  // -o: a folder for files, the file for standard input
+    QStringList files;  // "-" stands for standard input
+    bool showHelp = false;
+    bool showVersion = false;
+
+    // Applies the settings through the component's setters.
+    void applyTo(TGogoTea &encoder) const;
+};
+
+struct CliParseResult {
+    CliOptions options;
+    QString error;  // empty on success
+};
+
+CliParseResult parseCommandLine(const QStringList &arguments);
+QString usageText();
