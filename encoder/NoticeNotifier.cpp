@@ -20,8 +20,7 @@ NoticeNotifier::NoticeNotifier(Handler handler)
 
 void NoticeNotifier::Post(const GogoMessage &notice)
 {
-    // Created before the lock is taken, so that its handling, which takes the
-    // lock, is ordered after its creation.
+    // Created before the lock is taken: see event().
     auto *wake = new QEvent(noticeEventType());
     {
         const std::lock_guard lock(FLock);
@@ -32,14 +31,16 @@ void NoticeNotifier::Post(const GogoMessage &notice)
 
 bool NoticeNotifier::event(QEvent *event)
 {
-    if (event->type() != noticeEventType())
+    // Taken before the event is looked at: the worker created it before
+    // releasing this lock, which orders its creation before this read.
+    std::unique_lock lock(FLock);
+    if (event->type() != noticeEventType()) {
+        lock.unlock();
         return QObject::event(event);
-    GogoMessage notice;
-    {
-        const std::lock_guard lock(FLock);
-        notice = FPending.front();
-        FPending.pop_front();
     }
+    const GogoMessage notice = FPending.front();
+    FPending.pop_front();
+    lock.unlock();
     FHandler(notice);
     return true;
 }
