@@ -12,7 +12,7 @@
 namespace encodertest {
 namespace {
 
-using Encode = EncoderTest;
+using GogoTeaEncode = EncoderTest;
 
 struct ProgressCase {
     int total;
@@ -39,7 +39,7 @@ TEST_P(ProgressSequence, FromZeroEveryIntervalToTheTotal)
     EXPECT_EQ(countCalls("MPGE_endCoder"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encode, ProgressSequence,
+INSTANTIATE_TEST_SUITE_P(GogoTeaEncode, ProgressSequence,
                          ::testing::Values(ProgressCase{1000, 100}, ProgressCase{1000, 1}, ProgressCase{250, 100}));
 
 struct FailureCase {
@@ -72,10 +72,10 @@ TEST_P(FrameFailures, ErrorThenFinishAborted)
     EXPECT_EQ(countCalls("MPGE_endCoder"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encode, FrameFailures,
+INSTANTIATE_TEST_SUITE_P(GogoTeaEncode, FrameFailures,
                          ::testing::Values(FailureCase{3, 5, "", 5}, FailureCase{1, 0, "MPGE_processFrame", 10}));
 
-TEST_F(Encode, AbortClosesAfterTheFrameUnderWay)
+TEST_F(GogoTeaEncode, AbortClosesAfterTheFrameUnderWay)
 {
     EventLog log(*gogo);
     startEndlessEncode();
@@ -92,7 +92,7 @@ TEST_F(Encode, AbortClosesAfterTheFrameUnderWay)
     EXPECT_STREQ(calls.back().entry, "MPGE_endCoder");
 }
 
-TEST_F(Encode, AbortWhileIdleDoesNothing)
+TEST_F(GogoTeaEncode, AbortWhileIdleDoesNothing)
 {
     gogo->AbortEncode();
     gogoDouble_setFrameTotal(3);
@@ -103,7 +103,7 @@ TEST_F(Encode, AbortWhileIdleDoesNothing)
     EXPECT_EQ(log.events(), completedEncode(3, 100));
 }
 
-TEST_F(Encode, SecondStartIsRefusedAndTheFirstGoesOn)
+TEST_F(GogoTeaEncode, SecondStartIsRefusedAndTheFirstGoesOn)
 {
     gogoDouble_setFrameTotal(200);
     gogoDouble_setPause("MPGE_processFrame", 500);
@@ -115,7 +115,7 @@ TEST_F(Encode, SecondStartIsRefusedAndTheFirstGoesOn)
     EXPECT_EQ(countCalls("MPGE_initializeWork"), 1);
 }
 
-TEST_F(Encode, DestructionDuringAnEncodeClosesWithoutFinish)
+TEST_F(GogoTeaEncode, DestructionDuringAnEncodeClosesWithoutFinish)
 {
     EventLog log(*gogo);
     startEndlessEncode();
@@ -129,7 +129,7 @@ TEST_F(Encode, DestructionDuringAnEncodeClosesWithoutFinish)
     EXPECT_STREQ(loggedCalls().back().entry, "MPGE_endCoder");
 }
 
-TEST_F(Encode, NextEncodeStartsInsideOnFinish)
+TEST_F(GogoTeaEncode, NextEncodeStartsInsideOnFinish)
 {
     gogoDouble_setFrameTotal(5);
     EventLog log(*gogo);
@@ -167,7 +167,7 @@ std::vector<GogoDoubleCall> libraryCalls()
     return calls;
 }
 
-TEST_F(Encode, RestartFromOnErrorWaitsForTheClose)
+TEST_F(GogoTeaEncode, RestartFromOnErrorWaitsForTheClose)
 {
     gogoDouble_setFrameTotal(4);
     gogoDouble_setFrameError(1, 5);
@@ -202,7 +202,7 @@ TEST_F(Encode, RestartFromOnErrorWaitsForTheClose)
     EXPECT_LT(firstEnd->end, secondInit->begin);
 }
 
-TEST_F(Encode, FramesRunWithFloatingPointTrapsMasked)
+TEST_F(GogoTeaEncode, FramesRunWithFloatingPointTrapsMasked)
 {
     // The first encode's library leaves a trap enabled, and its close even
     // faults: the worker restores its environment all the same.
@@ -224,7 +224,7 @@ TEST_F(Encode, FramesRunWithFloatingPointTrapsMasked)
         EXPECT_EQ(frame.trapsEnabled, 0);
 }
 
-TEST_F(Encode, WorkerRunsAtThePriorityAsked)
+TEST_F(GogoTeaEncode, WorkerRunsAtThePriorityAsked)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "leaving SCHED_IDLE needs privilege";

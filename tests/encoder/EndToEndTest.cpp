@@ -79,7 +79,7 @@ long decodedFrames(const QString &path)
     return frames;
 }
 
-TEST(EndToEnd, EncodesAWavFileThroughTheRealLibrary)
+TEST(GogoTeaEndToEnd, EncodesAWavFileThroughTheRealLibrary)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(LoadFailure, ConstructionRaisesAndLeavesNothingBehind)
+TEST(GogoTeaLoadFailure, ConstructionRaisesAndLeavesNothingBehind)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());

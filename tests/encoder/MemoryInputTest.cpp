@@ -16,13 +16,13 @@ std::vector<uint8_t> counting(size_t size, uint8_t first = 0)
     return bytes;
 }
 
-class Ring : public ::testing::Test {
+class InputRingTest : public ::testing::Test {
 protected:
     void SetUp() override { ring.Reset(); }
     InputRing ring;
 };
 
-TEST_F(Ring, ReadsWrapAtTheEnd)
+TEST_F(InputRingTest, ReadsWrapAtTheEnd)
 {
     ring.SetPositions(0xFFFF0, 0x00010);
     EXPECT_EQ(ring.Available(), 32u);
@@ -32,7 +32,7 @@ TEST_F(Ring, ReadsWrapAtTheEnd)
     EXPECT_EQ(ring.Available(), 0u);
 }
 
-TEST_F(Ring, BytesComeOutAsTheyWentInAcrossTheEnd)
+TEST_F(InputRingTest, BytesComeOutAsTheyWentInAcrossTheEnd)
 {
     ring.SetPositions(0xFFFF0, 0xFFFF0);
     const std::vector<uint8_t> in = counting(32);
@@ -43,7 +43,7 @@ TEST_F(Ring, BytesComeOutAsTheyWentInAcrossTheEnd)
     EXPECT_EQ(out, in);
 }
 
-TEST_F(Ring, HoldsOneByteLessThanItsSize)
+TEST_F(InputRingTest, HoldsOneByteLessThanItsSize)
 {
     const std::vector<uint8_t> in(InputRing::Size, 7);
     EXPECT_EQ(ring.Append(in.data(), InputRing::Size), InputRing::Size - 1);
@@ -53,7 +53,7 @@ TEST_F(Ring, HoldsOneByteLessThanItsSize)
     EXPECT_EQ(ring.Append(in.data(), 100), 10);
 }
 
-TEST_F(Ring, ExactReadTakesAllOrNothing)
+TEST_F(InputRingTest, ExactReadTakesAllOrNothing)
 {
     const std::vector<uint8_t> in = counting(10);
     ring.Append(in.data(), 10);
@@ -65,7 +65,7 @@ TEST_F(Ring, ExactReadTakesAllOrNothing)
     EXPECT_EQ(ring.Available(), 10u);
 }
 
-TEST_F(Ring, PaddedReadFillsWithZeros)
+TEST_F(InputRingTest, PaddedReadFillsWithZeros)
 {
     const std::vector<uint8_t> in = counting(4, 1);
     ring.Append(in.data(), 4);
@@ -75,7 +75,7 @@ TEST_F(Ring, PaddedReadFillsWithZeros)
     EXPECT_EQ(ring.ReadPadded(out.data(), 0), 0);
 }
 
-class MemoryInput : public EncoderTest {
+class GogoTeaMemoryInput : public EncoderTest {
 protected:
     void SetUp() override
     {
@@ -90,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(MemoryInput, CallbackWaitsThenPadsTheLastBlock)
+TEST_F(GogoTeaMemoryInput, CallbackWaitsThenPadsTheLastBlock)
 {
     const std::vector<uint8_t> held = counting(1000);
     append(held);
@@ -106,7 +106,7 @@ TEST_F(MemoryInput, CallbackWaitsThenPadsTheLastBlock)
     EXPECT_EQ(GogoInputCallback(block.data(), 4608), 1);
 }
 
-TEST_F(MemoryInput, OtherModesReadNothing)
+TEST_F(GogoTeaMemoryInput, OtherModesReadNothing)
 {
     gogoDouble_reset();
     TGogoTea fileMode;
@@ -116,7 +116,7 @@ TEST_F(MemoryInput, OtherModesReadNothing)
     EXPECT_EQ(byte, 0xEE);
 }
 
-TEST_F(MemoryInput, WorkerPullsUntilTheInputEnds)
+TEST_F(GogoTeaMemoryInput, WorkerPullsUntilTheInputEnds)
 {
     gogoDouble_setFrameTotal(1 << 30);
     gogoDouble_setPullBytes(4608);
@@ -135,7 +135,7 @@ TEST_F(MemoryInput, WorkerPullsUntilTheInputEnds)
     EXPECT_EQ(callsTo("GogoInputCallback").back().result, 1);
 }
 
-TEST_F(MemoryInput, DestructionReleasesAWaitingCallback)
+TEST_F(GogoTeaMemoryInput, DestructionReleasesAWaitingCallback)
 {
     gogoDouble_setFrameTotal(1 << 30);
     gogoDouble_setPullBytes(4608);

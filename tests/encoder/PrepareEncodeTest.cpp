@@ -8,7 +8,7 @@
 namespace encodertest {
 namespace {
 
-using PrepareEncode = EncoderTest;
+using GogoTeaPrepare = EncoderTest;
 
 std::vector<std::string> entryOrder()
 {
@@ -20,7 +20,7 @@ std::vector<std::string> entryOrder()
     return entries;
 }
 
-TEST_F(PrepareEncode, DefaultSettingsInFileMode)
+TEST_F(GogoTeaPrepare, DefaultSettingsInFileMode)
 {
     gogoDouble_setFrameTotal(321);
     gogo->SetSourceFile(QStringLiteral("/music/in.wav"));
@@ -45,7 +45,7 @@ TEST_F(PrepareEncode, DefaultSettingsInFileMode)
     expectGogoError([&] { gogo->PrepareEncode(); }, BusyMessage);
 }
 
-TEST_F(PrepareEncode, EverySettingTurnedUp)
+TEST_F(GogoTeaPrepare, EverySettingTurnedUp)
 {
     gogo->SetUsePsyAnalize(true);
     gogo->SetUseLPF(true);
@@ -69,7 +69,7 @@ TEST_F(PrepareEncode, EverySettingTurnedUp)
                                        {31, 55, 70}, {30, 40, 256}, {32, 75, 66}, {26, 2}}));
 }
 
-TEST_F(PrepareEncode, VBRRangeNeedsVBR)
+TEST_F(GogoTeaPrepare, VBRRangeNeedsVBR)
 {
     gogo->VBRBitrate()->Enabled = true;
     gogo->PrepareEncode();
@@ -102,11 +102,11 @@ TEST_P(VersionGates, NewerItemsOnlyForVersionsThatTakeThem)
     EXPECT_EQ(gated, GetParam().gatedItems);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrepareEncode, VersionGates,
+INSTANTIATE_TEST_SUITE_P(GogoTeaPrepare, VersionGates,
                          ::testing::Values(GateCase{0x0230, {26, 30, 31, 32}}, GateCase{0x0229, {26}},
                                            GateCase{0x0125, {}}, GateCase{0x0300, {}}));
 
-TEST_F(PrepareEncode, EachGateTestReadsTheVersionAfresh)
+TEST_F(GogoTeaPrepare, EachGateTestReadsTheVersionAfresh)
 {
     // Two gates of two tests each, one read per test.
     gogoDouble_setVersion(GOGO_OK, 0x0230, "fresh");
@@ -141,7 +141,7 @@ TEST_P(UnitFilter, UnitsTheLibraryLacksAreLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PrepareEncode, UnitFilter,
+    GogoTeaPrepare, UnitFilter,
     ::testing::Values(
         // Nothing reported: only the two special units follow Optimization.
         UnitCase{{0}, {0}, 0x3F, {0, 0, 0, 0, 1, 1}},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One fresh read per unit; a failed read counts as nothing reported.
         UnitCase{{0, 0, 0, 9}, {0x02, 0x00, 0x08, 0x2E}, 0x3F, {1, 0, 1, 0, 1, 1}}));
 
-TEST_F(PrepareEncode, CCITTEmphasisIsPassedAsThree)
+TEST_F(GogoTeaPrepare, CCITTEmphasisIsPassedAsThree)
 {
     gogo->SetEmphasis(TGogoTea::_CCITT_EMPH);
     gogo->PrepareEncode();
@@ -163,7 +163,7 @@ TEST_F(PrepareEncode, CCITTEmphasisIsPassedAsThree)
     EXPECT_EQ(emphasis->value1, 3u);
 }
 
-TEST_F(PrepareEncode, FileNamesAreZeroTerminatedEightBitText)
+TEST_F(GogoTeaPrepare, FileNamesAreZeroTerminatedEightBitText)
 {
     const QString name = QStringLiteral("/tmp/Ünïcödé 音楽.wav");
     gogo->SetSourceFile(name);
@@ -171,7 +171,7 @@ TEST_F(PrepareEncode, FileNamesAreZeroTerminatedEightBitText)
     EXPECT_EQ(QByteArray(callsTo("MPGE_setConfigure").at(0).text), QFile::encodeName(name));
 }
 
-TEST_F(PrepareEncode, MemoryModeHandsOverTheCallback)
+TEST_F(GogoTeaPrepare, MemoryModeHandsOverTheCallback)
 {
     gogo->SetEncodeMode(TGogoTea::_MEMORY);
     gogo->PrepareEncode();
@@ -213,12 +213,12 @@ TEST_P(PrepareFailures, RaiseAndLeaveTheComponentIdle)
     EXPECT_TRUE(log.waitForFinish());
 }
 
-INSTANTIATE_TEST_SUITE_P(PrepareEncode, PrepareFailures,
+INSTANTIATE_TEST_SUITE_P(GogoTeaPrepare, PrepareFailures,
                          ::testing::Values(FailureCase{3, 0, "", "FPU error", 3},
                                            FailureCase{0, 7, "", SettingsRejectedMessage, 7},
                                            FailureCase{0, 0, "MPGE_detectConfigure", SettingsRejectedMessage, 10}));
 
-TEST_F(PrepareEncode, InitializeFailurePassesNoItems)
+TEST_F(GogoTeaPrepare, InitializeFailurePassesNoItems)
 {
     gogoDouble_setInitializeResult(2);
     EXPECT_THROW(gogo->PrepareEncode(), EGogoTeaError);

@@ -7,7 +7,7 @@
 namespace encodertest {
 namespace {
 
-using Settings = EncoderTest;
+using GogoTeaSettings = EncoderTest;
 
 QStringList ownPropertyNames(const QMetaObject &meta)
 {
@@ -17,7 +17,7 @@ QStringList ownPropertyNames(const QMetaObject &meta)
     return names;
 }
 
-TEST(SettingsDeclaration, PropertiesAreDeclaredByTheirNamesInOrder)
+TEST(GogoTeaDeclaration, PropertiesAreDeclaredByTheirNamesInOrder)
 {
     EXPECT_EQ(ownPropertyNames(TGogoTea::staticMetaObject),
               QStringList({"Priority", "UnitStates", "VersionString", "VersionCode", "DLLPath", "AllFrames",
@@ -30,7 +30,7 @@ TEST(SettingsDeclaration, PropertiesAreDeclaredByTheirNamesInOrder)
     EXPECT_EQ(ownPropertyNames(TMSSetting::staticMetaObject), QStringList({"Enabled", "Threshold", "Power"}));
 }
 
-TEST_F(Settings, DefaultsAfterConstruction)
+TEST_F(GogoTeaSettings, DefaultsAfterConstruction)
 {
     gogo = std::make_unique<TGogoTea>();
     const std::vector<std::pair<const char *, QVariant>> expected{
@@ -71,7 +71,7 @@ TEST_P(IntegerRanges, RefusedValuesKeepTheOldOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, IntegerRanges,
+INSTANTIATE_TEST_SUITE_P(GogoTeaSettings, IntegerRanges,
                          ::testing::Values(RangeCase{"Frequency", 0, false}, RangeCase{"Frequency", 1, true},
                                            RangeCase{"VBRLevel", -1, false}, RangeCase{"VBRLevel", 0, true},
                                            RangeCase{"VBRLevel", 9, true}, RangeCase{"VBRLevel", 10, false},
@@ -129,14 +129,14 @@ TEST_P(ObjectRanges, WholeObjectIsCopiedOnlyWhenInRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, ObjectRanges,
+    GogoTeaSettings, ObjectRanges,
     ::testing::Values(ObjectCase{"ExtFilter", 0, 100, true}, ObjectCase{"ExtFilter", -1, 50, false},
                       ObjectCase{"ExtFilter", 50, 101, false}, ObjectCase{"VBRBitrate", 0, 100000, true},
                       ObjectCase{"VBRBitrate", -1, 128, false}, ObjectCase{"VBRBitrate", 32, -1, false},
                       ObjectCase{"MSSetting", 100, 0, true}, ObjectCase{"MSSetting", 101, 50, false},
                       ObjectCase{"MSSetting", 75, 101, false}));
 
-TEST_F(Settings, PropertiesAreReachedByName)
+TEST_F(GogoTeaSettings, PropertiesAreReachedByName)
 {
     EXPECT_TRUE(gogo->setProperty("BitRate", 192));
     EXPECT_EQ(gogo->BitRate(), 192);
@@ -165,7 +165,7 @@ TEST_F(Settings, PropertiesAreReachedByName)
     EXPECT_EQ(gogo->ExtFilter()->Low, 60);
 }
 
-TEST_F(Settings, EverySetterButPriorityIsRefusedDuringAnEncode)
+TEST_F(GogoTeaSettings, EverySetterButPriorityIsRefusedDuringAnEncode)
 {
     startEndlessEncode();
     ASSERT_TRUE(gogo->IsEncoding());
@@ -218,7 +218,7 @@ TEST_P(LibraryReads, AskTheLibraryAtEachRead)
     EXPECT_EQ(countCalls("MPGE_getVersion"), versionReads + 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, LibraryReads,
+INSTANTIATE_TEST_SUITE_P(GogoTeaSettings, LibraryReads,
                          ::testing::Values(LibraryReadCase{0, 0x0A, 0x0230, "lib 2.30", 0x0A, 0x0230, "lib 2.30"},
                                            LibraryReadCase{3, 0x0A, 0x0230, "lib 2.30", 0, 0, ""}));
 
