@@ -2,82 +2,21 @@
 
 #include "GogoTea.h"
 
+#include "Mp3Decoder.h"
+#include "WavBuilder.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
-#include <cmath>
-#include <numbers>
-#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int Rate = 44100;
-constexpr int Channels = 2;
-
-void putLe(QByteArray &bytes, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
-}
-
-// A 16-bit stereo WAV file with a 440 Hz tone.
-QByteArray toneWav(int frames)
-{
-    QByteArray data;
-    for (int frame = 0; frame < frames; ++frame) {
-        const double value = 0.5 * std::sin(2 * std::numbers::pi * 440.0 * frame / Rate);
-        for (int channel = 0; channel < Channels; ++channel)
-            putLe(data, uint32_t(int16_t(value * 32767)), 2);
-    }
-    QByteArray wav("RIFF");
-    putLe(wav, uint32_t(36 + data.size()), 4);
-    wav.append("WAVEfmt ");
-    putLe(wav, 16, 4);
-    putLe(wav, 1, 2);
-    putLe(wav, Channels, 2);
-    putLe(wav, Rate, 4);
-    putLe(wav, Rate * Channels * 2, 4);
-    putLe(wav, Channels * 2, 2);
-    putLe(wav, 16, 2);
-    wav.append("data");
-    putLe(wav, uint32_t(data.size()), 4);
-    return wav + data;
-}
-
-// Sample frames per channel that libmpg123 decodes from `path`, or -1.
-long decodedFrames(const QString &path)
-{
-    int error = MPG123_OK;
-    mpg123_handle *decoder = mpg123_new(nullptr, &error);
-    if (!decoder)
-        return -1;
-    long frames = -1;
-    if (mpg123_open(decoder, QFile::encodeName(path).constData()) == MPG123_OK) {
-        std::vector<unsigned char> buffer(65536);
-        size_t done = 0;
-        long bytes = 0;
-        int result;
-        while ((result = mpg123_read(decoder, buffer.data(), buffer.size(), &done)) == MPG123_OK
-               || result == MPG123_NEW_FORMAT)
-            bytes += long(done);
-        bytes += long(done);
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        if (result == MPG123_DONE && mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK
-            && rate == Rate && channels == Channels)
-            frames = bytes / (channels * mpg123_encsize(encoding));
-        mpg123_close(decoder);
-    }
-    mpg123_delete(decoder);
-    return frames;
-}
 
 TEST(GogoTeaEndToEnd, EncodesAWavFileThroughTheRealLibrary)
 {
@@ -85,10 +24,7 @@ TEST(GogoTeaEndToEnd, EncodesAWavFileThroughTheRealLibrary)
     ASSERT_TRUE(folder.isValid());
     const QString source = folder.filePath(QStringLiteral("tone.wav"));
     const QString destination = folder.filePath(QStringLiteral("tone.mp3"));
-    QFile wav(source);
-    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.write(toneWav(Rate));
-    wav.close();
+    gogotest::writeFile(source.toStdString(), gogotest::toneWav({2, Rate, 16}, Rate, 440.0));
 
     TGogoTea gogo;
     std::vector<std::pair<int, int>> progress;
@@ -121,9 +57,12 @@ TEST(GogoTeaEndToEnd, EncodesAWavFileThroughTheRealLibrary)
     }
 
     ASSERT_TRUE(QFile::exists(destination));
-    const long frames = decodedFrames(destination);
-    // Within a frame of the second that went in.
-    EXPECT_NEAR(double(frames), double(Rate), 1152.0 * 2);
+    const gogotest::DecodedAudio audio = gogotest::decodeMp3(gogotest::readFile(destination.toStdString()));
+    EXPECT_EQ(audio.rate, Rate);
+    EXPECT_EQ(audio.channels, 2);
+    // Gapless decoding gives back the second that went in.
+    EXPECT_NEAR(double(audio.frames()), double(Rate), 1152.0);
+    EXPECT_GT(gogotest::toneShare(audio.channel(0), audio.rate, 440.0), 0.9);
 }
 
 }  // namespace
