@@ -26,3 +26,12 @@ function(wavforge_program_rpath target)
     BUILD_WITH_INSTALL_RPATH OFF)
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
 endfunction()
+
+# Installs a program into the program folder and links it from <prefix>/bin.
+function(wavforge_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${WAVFORGE_INSTALL_DIR})
+  install(CODE "
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}\")
+    file(CREATE_LINK \"${CMAKE_INSTALL_FULL_LIBDIR}/wavforge/$<TARGET_FILE_NAME:${target}>\"
+         \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}/$<TARGET_FILE_NAME:${target}>\" SYMBOLIC)")
+endfunction()
