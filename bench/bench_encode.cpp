@@ -161,7 +161,11 @@ void compareSpeed(const std::filesystem::path &folder, int repetitions)
                 if (encodeWithLibrary(wav, ours, quality == 2) != 0)
                     throw std::runtime_error("library encode failed");
             },
-            [&] { runChild({kLame, "-b", "128", "-m", "j", "-q", std::to_string(quality), "--quiet", wav, theirs}); });
+            // The library computes no ReplayGain, so neither does the command.
+            [&] {
+                runChild({kLame, "-b", "128", "-m", "j", "-q", std::to_string(quality), "--noreplaygain", "--quiet",
+                          wav, theirs});
+            });
         std::printf("quality %d: libgogo %.3f s, lame %.3f s, ratio %.3f (%+.1f %%), sizes %ju / %ju bytes\n",
                     quality, library, command, library / command, (library / command - 1) * 100,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(ours)),
