@@ -3,6 +3,7 @@
 #include "CliOptions.h"
 #include "Converter.h"
 #include "GogoTea.h"
+#include "InputFiles.h"
 #include "InterruptNotifier.h"
 #include "OutputNaming.h"
 #include "ProgressView.h"
@@ -26,10 +27,10 @@ int complain(const QString &message)
     return usageError;
 }
 
-QList<ConversionJob> jobsFor(const CliOptions &options)
+QList<ConversionJob> jobsFor(const CliOptions &options, const QStringList &files)
 {
     QList<ConversionJob> jobs;
-    for (const QString &file : options.files) {
+    for (const QString &file : files) {
         if (file == QLatin1String("-"))
             jobs.append({file, options.output});
         else
@@ -67,12 +68,15 @@ int main(int argc, char **argv)
                                 : QStringLiteral("cannot load the encoder library libgogo.so"));
     }
 
+    const QStringList files = expandInputFiles(options.files);
+    if (files.isEmpty())
+        return complain(QStringLiteral("no WAV files in %1").arg(options.files.join(QLatin1Char(' '))));
     const bool toFolder = !options.output.isEmpty() && options.files.first() != QLatin1String("-");
     if (toFolder && !QDir().mkpath(options.output))
         return complain(QStringLiteral("cannot create the folder %1").arg(options.output));
 
     ProgressView view(stdout, stderr, ::isatty(STDOUT_FILENO) == 1);
-    Converter converter(*encoder, view, jobsFor(options), STDIN_FILENO);
+    Converter converter(*encoder, view, jobsFor(options, files), STDIN_FILENO);
     InterruptNotifier interrupts;
     QObject::connect(&interrupts, &InterruptNotifier::interrupted, &converter, &Converter::interrupt);
     QObject::connect(&converter, &Converter::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);

@@ -93,6 +93,21 @@ TEST_F(CliProgram, ConvertsEachFileAndGoesOnAfterFailures)
     EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
 }
 
+TEST_F(CliProgram, ConvertsTheWavFilesOfAFolder)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("album"));
+    writeTone("album/1.wav", {2, 44100, 16}, 0.25);
+    writeTone("album/2.WAV", {1, 48000, 16}, 0.25);
+    writeFile(path("album/notes.txt").toStdString(), Bytes{'x'});
+
+    const CliRun run = runCli({"album"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QDir(path("album")).entryList({"*.mp3"}, QDir::Files, QDir::Name), (QStringList{"1.mp3", "2.mp3"}));
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("empty"));
+    EXPECT_EQ(runCli({"empty"}).exitCode, 2);
+}
+
 TEST_F(CliProgram, WritesIntoAnotherFolderWithTheSettingsGiven)
 {
     writeTone("a.wav", {2, 44100, 16}, 0.5);
