@@ -33,8 +33,15 @@ void ProgressView::started(const QString &source)
 
 void ProgressView::progress(int nowFrames, int allFrames)
 {
-    if (!terminal_ || allFrames <= 0)
+    if (!terminal_)
         return;
+    if (allFrames <= 0) {
+        // Open-ended input: no total to measure against.
+        std::fprintf(out_, "\r\x1b[K%d frames  %s", nowFrames, local(current_).constData());
+        std::fflush(out_);
+        barOpen_ = true;
+        return;
+    }
     drawBar(static_cast<int>(std::clamp<qint64>(qint64(nowFrames) * 100 / allFrames, 0, 100)));
 }
 
