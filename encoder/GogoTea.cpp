@@ -45,6 +45,14 @@ bool inPercent(int value)
     return value >= 0 && value <= 100;
 }
 
+// Through the meta-object system an enumerated property takes any int; one
+// that names no enumerator would index past the tables that translate it.
+template <typename E>
+bool isEnumerator(E value)
+{
+    return QMetaEnum::fromType<E>().valueToKey(int(value)) != nullptr;
+}
+
 void setItem(uint32_t item, uint32_t value1, uintptr_t value2 = 0)
 {
     GogoDefs::MPGE_setConfigure(item, value1, value2);
@@ -389,6 +397,8 @@ uint TGogoTea::VersionCode() const
 
 void TGogoTea::SetPriority(TThreadPriority value)
 {
+    if (!isEnumerator(value))
+        throw EGogoTeaError(OutOfRangeMessage);
     FPriority = value;
     // Best effort: the kernel may refuse a raise (see ThreadPriority.h).
     if (FThread)
@@ -399,15 +409,15 @@ void TGogoTea::SetFrequency(int value) { Store(FFrequency, value, value >= 1); }
 void TGogoTea::SetSourceFile(const QString &value) { Store(FSourceFile, value); }
 void TGogoTea::SetDestinationFile(const QString &value) { Store(FDestinationFile, value); }
 void TGogoTea::SetProcessors(int value) { Store(FProcessors, value); }
-void TGogoTea::SetEmphasis(TEmphasis value) { Store(FEmphasis, value); }
+void TGogoTea::SetEmphasis(TEmphasis value) { Store(FEmphasis, value, isEnumerator(value)); }
 void TGogoTea::SetUsePsyAnalize(bool value) { Store(FUsePsyAnalize, value); }
 void TGogoTea::SetUseLPF(bool value) { Store(FUseLPF, value); }
 void TGogoTea::SetUseVBR(bool value) { Store(FUseVBR, value); }
 void TGogoTea::SetVBRLevel(int value) { Store(FVBRLevel, value, value >= 0 && value <= 9); }
 void TGogoTea::SetOptimization(TSetOfUseUnit value) { Store(FOptimization, value); }
-void TGogoTea::SetEncodeFormat(TEncodeFormat value) { Store(FEncodeFormat, value); }
-void TGogoTea::SetEncodeMode(TEncodeMode value) { Store(FEncodeMode, value); }
-void TGogoTea::SetEncodeType(TEncodeType value) { Store(FEncodeType, value); }
+void TGogoTea::SetEncodeFormat(TEncodeFormat value) { Store(FEncodeFormat, value, isEnumerator(value)); }
+void TGogoTea::SetEncodeMode(TEncodeMode value) { Store(FEncodeMode, value, isEnumerator(value)); }
+void TGogoTea::SetEncodeType(TEncodeType value) { Store(FEncodeType, value, isEnumerator(value)); }
 void TGogoTea::SetBitRate(int value) { Store(FBitRate, value); }
 
 void TGogoTea::SetExtFilter(TExtFilter *value)

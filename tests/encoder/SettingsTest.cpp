@@ -75,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(GogoTeaSettings, IntegerRanges,
                          ::testing::Values(RangeCase{"Frequency", 0, false}, RangeCase{"Frequency", 1, true},
                                            RangeCase{"VBRLevel", -1, false}, RangeCase{"VBRLevel", 0, true},
                                            RangeCase{"VBRLevel", 9, true}, RangeCase{"VBRLevel", 10, false},
-                                           RangeCase{"BitRate", 7, true}, RangeCase{"Processors", -3, true}));
+                                           RangeCase{"BitRate", 7, true}, RangeCase{"Processors", -3, true},
+                                           // Enumerated properties take only their enumerators.
+                                           RangeCase{"Emphasis", 2, true}, RangeCase{"Emphasis", 3, false},
+                                           RangeCase{"EncodeType", 4, true}, RangeCase{"EncodeType", 5, false},
+                                           RangeCase{"EncodeFormat", 3, false}, RangeCase{"EncodeMode", 2, false},
+                                           RangeCase{"Priority", 3, true}, RangeCase{"Priority", 7, false}));
 
 struct ObjectCase {
     const char *property;
