@@ -19,6 +19,7 @@ Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob>
 
 Converter::~Converter()
 {
+    feeder_.reset();
     encoder_.OnProgress = nullptr;
     encoder_.OnError = nullptr;
     encoder_.OnFinish = nullptr;
@@ -37,6 +38,11 @@ void Converter::interrupt()
         // A memory encode may be waiting for input inside a frame.
         if (feeder_)
             encoder_.EndInput();
+    } else if (feeder_) {
+        // Still reading the start of standard input: nothing was started.
+        feeder_.reset();
+        view_.stopped(current_.source);
+        end();
     } else {
         end();
     }
@@ -56,18 +62,25 @@ bool Converter::startJob(const ConversionJob &job)
     current_ = job;
     errorReason_.clear();
     view_.started(job.source);
+    if (!job.refusal.isEmpty()) {
+        fail(job.refusal);
+        return false;
+    }
+    if (job.source == QLatin1String("-")) {
+        startFeeder();
+        return true;
+    }
+    return begin([&] {
+        encoder_.SetSourceFile(job.source);
+        encoder_.StartEncode();
+    });
+}
+
+bool Converter::begin(const std::function<void()> &calls)
+{
     try {
-        encoder_.SetDestinationFile(job.destination);
-        if (job.source == QLatin1String("-")) {
-            if (const QString error = startFromStdin(); !error.isEmpty()) {
-                feeder_.reset();
-                fail(error);
-                return false;
-            }
-        } else {
-            encoder_.SetSourceFile(job.source);
-            encoder_.StartEncode();
-        }
+        encoder_.SetDestinationFile(current_.destination);
+        calls();
         return true;
     } catch (const EGogoTeaError &e) {
         feeder_.reset();
@@ -77,23 +90,42 @@ bool Converter::startJob(const ConversionJob &job)
     }
 }
 
-QString Converter::startFromStdin()
+void Converter::startFeeder()
 {
-    feeder_ = std::make_unique<StdinFeeder>(encoder_, stdinFd_, [this] {
-        QMetaObject::invokeMethod(this, &Converter::stdinReadFailed, Qt::QueuedConnection);
-    });
-    const QString headerError = feeder_->readHeader();
-    if (!headerError.isEmpty())
-        return headerError;
-    encoder_.SetEncodeMode(TGogoTea::_MEMORY);
-    encoder_.PrepareEncode();
+    // The feeder's thread reaches this object only through queued calls by
+    // name, so nothing of its own crosses between the threads.
+    feeder_ = std::make_unique<StdinFeeder>(
+        encoder_, stdinFd_,
+        StdinFeeder::Listener{
+            [this] { QMetaObject::invokeMethod(this, "stdinHeaderRead", Qt::QueuedConnection); },
+            [this] { QMetaObject::invokeMethod(this, "stdinReadFailed", Qt::QueuedConnection); }});
     feeder_->start();
-    encoder_.StartEncode();
-    return {};
+}
+
+void Converter::stdinHeaderRead()
+{
+    if (!feeder_)
+        return;  // stopped meanwhile
+    if (const QString error = feeder_->headerError(); !error.isEmpty()) {
+        feeder_.reset();
+        fail(error);
+        startNext();
+        return;
+    }
+    const bool started = begin([this] {
+        encoder_.SetEncodeMode(TGogoTea::_MEMORY);
+        encoder_.PrepareEncode();
+        encoder_.StartEncode();
+        feeder_->stream();
+    });
+    if (!started)
+        startNext();
 }
 
 void Converter::stdinReadFailed()
 {
+    if (!feeder_)
+        return;
     errorReason_ = QStringLiteral("reading standard input failed");
     encoder_.AbortEncode();
 }

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "ConversionJobs.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TGogoTea;
 class ProgressView;
 class StdinFeeder;
-
-struct ConversionJob {
-    QString source;  // "-" is standard input
-    QString destination;
-};
 
 // Converts the jobs one after another through the encoder component, the
 // next one started from the finish of the one before.
@@ -34,14 +32,19 @@ public:
 signals:
     void finished(int exitCode);
 
+private slots:
+    // Queued from the feeder's thread.
+    void stdinHeaderRead();
+    void stdinReadFailed();
+
 private:
     void startNext();
     bool startJob(const ConversionJob &job);
-    // Returns an error text, or empty; errors of the encoder are raised.
-    QString startFromStdin();
+    // Runs the encoder calls that start the current job; their errors fail it.
+    bool begin(const std::function<void()> &calls);
+    void startFeeder();
     void onError(int code);
     void onFinish(bool aborted);
-    void stdinReadFailed();
     void fail(const QString &reason);
     void end();
 

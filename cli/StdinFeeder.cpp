@@ -14,9 +14,13 @@
 
 namespace {
 constexpr int64_t chunkSize = 64 * 1024;
+// A stop is seen within this while the pipe is quiet.
+constexpr int pollMilliseconds = 100;
 // Writers that stream a WAV into a pipe cannot know the size and put 0 or
 // the largest value there: read such data to the end instead.
 constexpr uint32_t unknownSizeFrom = 0x7FFFF000;
+constexpr uint32_t plainFormatSize = 16;
+constexpr uint32_t extensibleFormatSize = 26;
 
 uint32_t le32(const char *p)
 {
@@ -26,10 +30,17 @@ uint16_t le16(const char *p)
 {
     return qFromLittleEndian<uint16_t>(p);
 }
+
+bool isCdAudio(const char *format, uint32_t size)
+{
+    const uint16_t tag = le16(format);
+    const bool pcm = tag == 1 || (tag == 0xFFFE && size >= extensibleFormatSize && le16(format + 24) == 1);
+    return pcm && le16(format + 2) == 2 && le32(format + 4) == 44100 && le16(format + 14) == 16;
+}
 }  // namespace
 
-StdinFeeder::StdinFeeder(TGogoTea &encoder, int fd, std::function<void()> onReadError)
-    : encoder_(encoder), fd_(fd), onReadError_(std::move(onReadError))
+StdinFeeder::StdinFeeder(TGogoTea &encoder, int fd, Listener listener)
+    : encoder_(encoder), fd_(fd), listener_(std::move(listener))
 {
 }
 
@@ -38,28 +49,105 @@ StdinFeeder::~StdinFeeder()
     stop();
 }
 
+void StdinFeeder::start()
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+QString StdinFeeder::headerError() const
+{
+    const std::lock_guard guard(lock_);
+    return headerError_;
+}
+
+void StdinFeeder::stream()
+{
+    {
+        const std::lock_guard guard(lock_);
+        streaming_ = true;
+    }
+    wake_.notify_all();
+}
+
+void StdinFeeder::stop()
+{
+    {
+        const std::lock_guard guard(lock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void StdinFeeder::run()
+{
+    const QString error = readHeader();
+    {
+        const std::lock_guard guard(lock_);
+        headerError_ = error;
+    }
+    if (stop_)
+        return;
+    listener_.headerRead();
+    if (error.isEmpty() && waitForStream())
+        streamInput();
+}
+
+bool StdinFeeder::waitForStream()
+{
+    std::unique_lock guard(lock_);
+    wake_.wait(guard, [this] { return streaming_ || stop_; });
+    return !stop_;
+}
+
+int64_t StdinFeeder::readSome(char *buffer, int64_t size)
+{
+    pollfd readable{fd_, POLLIN, 0};
+    while (!stop_) {
+        const int ready = ::poll(&readable, 1, pollMilliseconds);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        const ssize_t n = ready < 0 ? -1 : ::read(fd_, buffer, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readFailed_ = true;
+        return std::max<ssize_t>(n, 0);
+    }
+    return 0;
+}
+
 int64_t StdinFeeder::readBlocking(char *buffer, int64_t size)
 {
     int64_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd_, buffer + got, size_t(size - got));
+        const int64_t n = readSome(buffer + got, size - got);
         if (n == 0)
             break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            readFailed_ = true;
-            break;
-        }
         got += n;
     }
     return got;
+}
+
+bool StdinFeeder::skip(uint64_t size)
+{
+    char discard[4096];
+    while (size > 0) {
+        const int64_t piece = int64_t(std::min<uint64_t>(size, sizeof discard));
+        if (readBlocking(discard, piece) != piece)
+            return false;
+        size -= uint64_t(piece);
+    }
+    return true;
 }
 
 QString StdinFeeder::readHeader()
 {
     pending_.resize(12);
     pending_.resize(readBlocking(pending_.data(), 12));
+    if (readFailed_)
+        return QStringLiteral("reading standard input failed");
     if (pending_.size() == 12 && pending_.startsWith("RIFF") && pending_.mid(8, 4) == "WAVE") {
         pending_.clear();
         return skipToWavData();
@@ -81,35 +169,24 @@ QString StdinFeeder::skipToWavData()
                 remaining_ = size;
             return {};
         }
-        QByteArray body(qsizetype(size) + (size & 1), Qt::Uninitialized);
-        if (readBlocking(body.data(), body.size()) != body.size())
-            break;
+        uint64_t rest = uint64_t(size) + (size & 1);
         if (id == "fmt ") {
-            if (size < 16)
+            if (size < plainFormatSize)
                 return QStringLiteral("the WAV format chunk is too short");
-            const uint16_t tag = le16(body.constData());
-            const bool pcm = tag == 1 || (tag == 0xFFFE && size >= 26 && le16(body.constData() + 24) == 1);
-            if (!pcm || le16(body.constData() + 2) != 2 || le32(body.constData() + 4) != 44100
-                || le16(body.constData() + 14) != 16) {
+            char format[extensibleFormatSize] = {};
+            const uint32_t kept = std::min(size, extensibleFormatSize);
+            if (readBlocking(format, kept) != kept)
+                break;
+            if (!isCdAudio(format, size))
                 return QStringLiteral("a WAV on standard input must be 16-bit 44.1 kHz stereo PCM");
-            }
             formatSeen = true;
+            rest -= kept;
         }
+        if (!skip(rest))
+            break;
     }
     return readFailed_ ? QStringLiteral("reading standard input failed")
                        : QStringLiteral("the WAV on standard input has no data");
-}
-
-void StdinFeeder::start()
-{
-    thread_ = std::thread([this] { run(); });
-}
-
-void StdinFeeder::stop()
-{
-    stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
 }
 
 bool StdinFeeder::append(const char *data, int64_t size)
@@ -124,23 +201,14 @@ bool StdinFeeder::append(const char *data, int64_t size)
     return size == 0;
 }
 
-void StdinFeeder::run()
+void StdinFeeder::streamInput()
 {
     if (!append(pending_.constData(), pending_.size()))
         return;
     QByteArray buffer(chunkSize, Qt::Uninitialized);
-    pollfd readable{fd_, POLLIN, 0};
     while (!stop_ && remaining_.value_or(1) > 0) {
-        // Wake now and then to see a stop while the pipe is quiet.
-        const int ready = ::poll(&readable, 1, 100);
-        if (ready == 0 || (ready < 0 && errno == EINTR))
-            continue;
-        const int64_t wanted = std::min<int64_t>(chunkSize, remaining_.value_or(chunkSize));
-        const ssize_t n = ready < 0 ? -1 : ::read(fd_, buffer.data(), size_t(wanted));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            readFailed_ = true;
+        const int64_t wanted = std::min<int64_t>(chunkSize, int64_t(remaining_.value_or(chunkSize)));
+        const int64_t n = readSome(buffer.data(), wanted);
         if (n <= 0)
             break;
         if (remaining_)
@@ -152,5 +220,5 @@ void StdinFeeder::run()
         return;
     encoder_.EndInput();
     if (readFailed_)
-        onReadError_();
+        listener_.readFailed();
 }

@@ -1,11 +1,11 @@
 // wavforge-cli: converts WAV files to MP3 without a window.
 
 #include "CliOptions.h"
+#include "ConversionJobs.h"
 #include "Converter.h"
 #include "GogoTea.h"
 #include "InputFiles.h"
 #include "InterruptNotifier.h"
-#include "OutputNaming.h"
 #include "ProgressView.h"
 
 #include <QCoreApplication>
@@ -25,18 +25,6 @@ int complain(const QString &message)
 {
     std::fprintf(stderr, "wavforge-cli: %s\n", message.toLocal8Bit().constData());
     return usageError;
-}
-
-QList<ConversionJob> jobsFor(const CliOptions &options, const QStringList &files)
-{
-    QList<ConversionJob> jobs;
-    for (const QString &file : files) {
-        if (file == QLatin1String("-"))
-            jobs.append({file, options.output});
-        else
-            jobs.append({file, mp3DestinationFor(file, options.output)});
-    }
-    return jobs;
 }
 
 }  // namespace
@@ -76,7 +64,7 @@ int main(int argc, char **argv)
         return complain(QStringLiteral("cannot create the folder %1").arg(options.output));
 
     ProgressView view(stdout, stderr, ::isatty(STDOUT_FILENO) == 1);
-    Converter converter(*encoder, view, jobsFor(options, files), STDIN_FILENO);
+    Converter converter(*encoder, view, planConversions(files, options.output), STDIN_FILENO);
     InterruptNotifier interrupts;
     QObject::connect(&interrupts, &InterruptNotifier::interrupted, &converter, &Converter::interrupt);
     QObject::connect(&converter, &Converter::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);

@@ -1,4 +1,5 @@
 #include "CliOptions.h"
+#include "ConversionJobs.h"
 #include "OutputNaming.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,24 @@ TEST(OutputNaming, ReplacesTheExtensionOfTheFileName)
     };
     for (const auto &c : cases)
         EXPECT_EQ(mp3DestinationFor(c.source, c.folder), QString::fromUtf8(c.expected)) << c.source;
+}
+
+TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
+{
+    const QList<ConversionJob> jobs =
+        planConversions({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}, QString());
+    ASSERT_EQ(jobs.size(), 4);
+    EXPECT_EQ(jobs[0].destination, QStringLiteral("d/x.mp3"));
+    EXPECT_TRUE(jobs[0].refusal.isEmpty());
+    EXPECT_TRUE(jobs[1].refusal.contains("d/x.wav")) << jobs[1].refusal.toStdString();
+    EXPECT_TRUE(jobs[2].refusal.isEmpty());
+    EXPECT_TRUE(jobs[3].refusal.isEmpty());
+
+    const QList<ConversionJob> gathered = planConversions({"a/x.wav", "b/x.wav"}, "out");
+    EXPECT_TRUE(gathered[0].refusal.isEmpty());
+    EXPECT_FALSE(gathered[1].refusal.isEmpty());
+
+    EXPECT_EQ(planConversions({"-"}, "live.mp3").first().destination, QStringLiteral("live.mp3"));
 }
 
 }  // namespace

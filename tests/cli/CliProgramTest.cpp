@@ -108,6 +108,20 @@ TEST_F(CliProgram, ConvertsTheWavFilesOfAFolder)
     EXPECT_EQ(runCli({"empty"}).exitCode, 2);
 }
 
+TEST_F(CliProgram, NeverReplacesAResultOfTheSameRun)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("take"));
+    // Sorted by name, x.WAV comes first.
+    writeTone("take/x.WAV", {2, 44100, 16}, 0.25);
+    writeTone("take/x.wav", {1, 44100, 16}, 0.5);
+
+    const CliRun run = runCli({"take"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("would replace")) << run.err.toStdString();
+    // The first one's result stands.
+    EXPECT_NEAR(decodedSeconds("take/x.mp3"), 0.25, 0.01);
+}
+
 TEST_F(CliProgram, WritesIntoAnotherFolderWithTheSettingsGiven)
 {
     writeTone("a.wav", {2, 44100, 16}, 0.5);
@@ -138,13 +152,22 @@ TEST_F(CliProgram, EncodesRawPcmAndWavFromStandardInput)
     }
 }
 
-TEST_F(CliProgram, RefusesAWavOnStandardInputInAnotherFormat)
+TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
 {
-    const Bytes wav = toneWav({1, 22050, 16}, 22050, 440.0);
-    const CliRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(wav.data()), qsizetype(wav.size())));
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("16-bit 44.1 kHz stereo")) << run.err.toStdString();
-    EXPECT_FALSE(QFile::exists(path("x.mp3")));
+    const Bytes mono = toneWav({1, 22050, 16}, 22050, 440.0);
+    // A chunk that claims nearly 4 GiB and then the stream ends.
+    const Bytes huge = RiffBuilder().chunkClaiming("LIST", 0xFFFFFFF0u, Bytes(16, 0)).bytes();
+    const struct {
+        Bytes input;
+        const char *reason;
+    } cases[] = {{mono, "16-bit 44.1 kHz stereo"}, {huge, "has no data"}};
+    for (const auto &c : cases) {
+        const CliRun run = runCli({"-o", "x.mp3", "-"},
+                                  QByteArray(reinterpret_cast<const char *>(c.input.data()), qsizetype(c.input.size())));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("x.mp3")));
+    }
 }
 
 TEST_F(CliProgram, CtrlCAbortsWithoutPartialOutput)
@@ -167,6 +190,19 @@ TEST_F(CliProgram, CtrlCAbortsWithoutPartialOutput)
     EXPECT_TRUE(run.err.contains("stopped")) << run.err.toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("earlier result"));
+    EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
+}
+
+TEST_F(CliProgram, CtrlCBeforeAnyInputStartsNothing)
+{
+    QProcess process;
+    startCli(process, {"-o", "never.mp3", "-"});
+    ASSERT_FALSE(process.waitForFinished(300));
+    ::kill(pid_t(process.processId()), SIGINT);
+    const CliRun run = finish(process);
+
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_FALSE(QFile::exists(path("never.mp3")));
     EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
 }
 
