@@ -45,15 +45,17 @@ class TGogoTea : public QObject {
     Q_OBJECT
 
 public:
-    enum TEncodeType { _MONO, _STEREO, _JOINT, _MSSTEREO, _DUALCHANNEL };
+    // A fixed underlying type: the meta-object system may hand a setter any
+    // int, which the setter then refuses unless it names an enumerator.
+    enum TEncodeType : int { _MONO, _STEREO, _JOINT, _MSSTEREO, _DUALCHANNEL };
     Q_ENUM(TEncodeType)
-    enum TEmphasis { _NO_EMPH, _5015MS_EMPH, _CCITT_EMPH };
+    enum TEmphasis : int { _NO_EMPH, _5015MS_EMPH, _CCITT_EMPH };
     Q_ENUM(TEmphasis)
-    enum TUseUnit { _USE_MMX, _USE_3DNOW, _USE_KNI, _USE_EX_3DNOW, _USE_SPC1, _USE_SPC2 };
+    enum TUseUnit : int { _USE_MMX, _USE_3DNOW, _USE_KNI, _USE_EX_3DNOW, _USE_SPC1, _USE_SPC2 };
     Q_ENUM(TUseUnit)
-    enum TEncodeFormat { _FORMAT_OF_MP3, _FORMAT_OF_RIFF_WAVE, _FORMAT_OF_RIFF_RMP };
+    enum TEncodeFormat : int { _FORMAT_OF_MP3, _FORMAT_OF_RIFF_WAVE, _FORMAT_OF_RIFF_RMP };
     Q_ENUM(TEncodeFormat)
-    enum TEncodeMode { _FILE, _MEMORY };
+    enum TEncodeMode : int { _FILE, _MEMORY };
     Q_ENUM(TEncodeMode)
 
     // A set of TUseUnit in one byte, bit n for ordinal n. As a property it

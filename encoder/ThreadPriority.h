@@ -13,7 +13,7 @@
 namespace ThreadPriorities {
 Q_NAMESPACE
 
-enum TThreadPriority {
+enum TThreadPriority : int {
     tpIdle,
     tpLowest,
     tpLower,
