@@ -17,10 +17,10 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,7 +68,9 @@ void writeMusicLikeWav(const std::string &path)
         for (int c = 0; c < kChannels; ++c) {
             double v = gauss(noise);
             for (double f : tones)
-                v += 0.12 * std::sin(2 * std::numbers::pi * f * (1 + c * 0.003) * t + 3 * std::sin(2 * std::numbers::pi * 0.5 * t));
+                v += 0.12
+                     * std::sin(2 * std::numbers::pi * f * (1 + c * 0.003) * t
+                                + 3 * std::sin(2 * std::numbers::pi * 0.5 * t));
             const auto s = static_cast<std::int16_t>(std::clamp(v, -1.0, 1.0) * 32767);
             block.push_back(static_cast<char>(s & 0xFF));
             block.push_back(static_cast<char>((s >> 8) & 0xFF));
@@ -120,7 +122,7 @@ rusage runChild(const std::vector<std::string> &arguments)
         ::_exit(127);
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("child failed: " + arguments[0]);
     return usage;
@@ -166,8 +168,8 @@ void compareSpeed(const std::filesystem::path &folder, int repetitions)
                 runChild({kLame, "-b", "128", "-m", "j", "-q", std::to_string(quality), "--noreplaygain", "--quiet",
                           wav, theirs});
             });
-        std::printf("quality %d: libgogo %.3f s, lame %.3f s, ratio %.3f (%+.1f %%), sizes %ju / %ju bytes\n",
-                    quality, library, command, library / command, (library / command - 1) * 100,
+        std::printf("quality %d: libgogo %.3f s, lame %.3f s, ratio %.3f (%+.1f %%), sizes %ju / %ju bytes\n", quality,
+                    library, command, library / command, (library / command - 1) * 100,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(ours)),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(theirs)));
     }
@@ -185,7 +187,7 @@ void measurePeakMemory(const std::filesystem::path &folder)
     std::filesystem::remove(wav);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

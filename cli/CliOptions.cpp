@@ -15,23 +15,23 @@ struct Named {
     int value;
 };
 
-constexpr std::array encodeTypes{
-    Named{"m", TGogoTea::_MONO}, Named{"s", TGogoTea::_STEREO}, Named{"j", TGogoTea::_JOINT},
-    Named{"f", TGogoTea::_MSSTEREO}, Named{"d", TGogoTea::_DUALCHANNEL}};
-constexpr std::array emphases{
-    Named{"n", TGogoTea::_NO_EMPH}, Named{"5", TGogoTea::_5015MS_EMPH}, Named{"c", TGogoTea::_CCITT_EMPH}};
-constexpr std::array formats{
-    Named{"mp3", TGogoTea::_FORMAT_OF_MP3}, Named{"wav", TGogoTea::_FORMAT_OF_RIFF_WAVE},
-    Named{"rmp", TGogoTea::_FORMAT_OF_RIFF_RMP}};
-constexpr std::array priorities{
-    Named{"idle", ThreadPriorities::tpIdle}, Named{"lowest", ThreadPriorities::tpLowest},
-    Named{"lower", ThreadPriorities::tpLower}, Named{"normal", ThreadPriorities::tpNormal},
-    Named{"higher", ThreadPriorities::tpHigher}, Named{"highest", ThreadPriorities::tpHighest},
-    Named{"time-critical", ThreadPriorities::tpTimeCritical}};
-constexpr std::array units{
-    Named{"mmx", TGogoTea::_USE_MMX}, Named{"3dnow", TGogoTea::_USE_3DNOW}, Named{"sse", TGogoTea::_USE_KNI},
-    Named{"3dnow-ext", TGogoTea::_USE_EX_3DNOW}, Named{"spc1", TGogoTea::_USE_SPC1},
-    Named{"spc2", TGogoTea::_USE_SPC2}};
+constexpr std::array encodeTypes{Named{"m", TGogoTea::_MONO}, Named{"s", TGogoTea::_STEREO},
+                                 Named{"j", TGogoTea::_JOINT}, Named{"f", TGogoTea::_MSSTEREO},
+                                 Named{"d", TGogoTea::_DUALCHANNEL}};
+constexpr std::array emphases{Named{"n", TGogoTea::_NO_EMPH}, Named{"5", TGogoTea::_5015MS_EMPH},
+                              Named{"c", TGogoTea::_CCITT_EMPH}};
+constexpr std::array formats{Named{"mp3", TGogoTea::_FORMAT_OF_MP3}, Named{"wav", TGogoTea::_FORMAT_OF_RIFF_WAVE},
+                             Named{"rmp", TGogoTea::_FORMAT_OF_RIFF_RMP}};
+constexpr std::array priorities{Named{"idle", ThreadPriorities::tpIdle},
+                                Named{"lowest", ThreadPriorities::tpLowest},
+                                Named{"lower", ThreadPriorities::tpLower},
+                                Named{"normal", ThreadPriorities::tpNormal},
+                                Named{"higher", ThreadPriorities::tpHigher},
+                                Named{"highest", ThreadPriorities::tpHighest},
+                                Named{"time-critical", ThreadPriorities::tpTimeCritical}};
+constexpr std::array units{Named{"mmx", TGogoTea::_USE_MMX},   Named{"3dnow", TGogoTea::_USE_3DNOW},
+                           Named{"sse", TGogoTea::_USE_KNI},   Named{"3dnow-ext", TGogoTea::_USE_EX_3DNOW},
+                           Named{"spc1", TGogoTea::_USE_SPC1}, Named{"spc2", TGogoTea::_USE_SPC2}};
 
 class OptionError : public std::runtime_error {
 public:
@@ -58,7 +58,10 @@ int number(const QString &text, const char *what, int low, int high)
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high) {
         throw OptionError(QStringLiteral("%1 must be a number from %2 to %3, not \"%4\"")
-                              .arg(QLatin1String(what)).arg(low).arg(high).arg(text));
+                              .arg(QLatin1String(what))
+                              .arg(low)
+                              .arg(high)
+                              .arg(text));
     }
     return value;
 }
@@ -94,18 +97,24 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption bitRate{{"b", "bitrate"}, "Bit rate in kbit/s (default 128); with -V the minimum.", "kbps"};
     QCommandLineOption maxBitRate{{"B", "max-bitrate"}, "With -V: the maximum bit rate in kbit/s.", "kbps"};
-    QCommandLineOption mode{{"m", "mode"}, "Channel mode: s stereo, j joint (default), f forced mid/side, d dual channel, m mono.", "mode"};
+    QCommandLineOption mode{
+        {"m", "mode"}, "Channel mode: s stereo, j joint (default), f forced mid/side, d dual channel, m mono.", "mode"};
     QCommandLineOption vbr{{"V", "vbr-quality"}, "Variable bit rate with quality 0 (best) to 9.", "n"};
     QCommandLineOption emphasis{{"e", "emphasis"}, "Emphasis: n none (default), 5 50/15 us, c CCITT J.17.", "n|5|c"};
     QCommandLineOption psy{{"h", "psy"}, "Psycho-acoustic analysis (higher quality, slower)."};
     QCommandLineOption lowPass{"lowpass", "Filter out everything above 16 kHz."};
     QCommandLineOption extFilter{"ext-filter", "Extra filter band, low and high edge in percent.", "low,high"};
     QCommandLineOption msSetting{"ms-setting", "Mid/side threshold and power in percent.", "threshold,power"};
-    QCommandLineOption unitList{"units", "Processor units the encoder may use: none, or a list of mmx, 3dnow, sse, 3dnow-ext, spc1, spc2.", "list"};
-    QCommandLineOption priorityOption{"priority", "Worker priority: idle (default), lowest, lower, normal, higher, highest, time-critical.", "level"};
-    QCommandLineOption format{"format", "Output container: mp3 (default), wav (MP3 in RIFF WAVE), rmp (RIFF RMP3).", "format"};
+    QCommandLineOption unitList{
+        "units", "Processor units the encoder may use: none, or a list of mmx, 3dnow, sse, 3dnow-ext, spc1, spc2.",
+        "list"};
+    QCommandLineOption priorityOption{
+        "priority", "Worker priority: idle (default), lowest, lower, normal, higher, highest, time-critical.", "level"};
+    QCommandLineOption format{"format", "Output container: mp3 (default), wav (MP3 in RIFF WAVE), rmp (RIFF RMP3).",
+                              "format"};
     QCommandLineOption threads{"threads", "Processors the encoder may use (default 1).", "n"};
-    QCommandLineOption output{{"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
+    QCommandLineOption output{
+        {"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
     QCommandLineOption help{{"?", "help"}, "Show this help."};
     QCommandLineOption version{"version", "Show the encoder library's version."};
 
@@ -116,8 +125,8 @@ struct Parser {
             "FILE - reads raw 16-bit 44.1 kHz stereo PCM, or such a WAV, from standard input\n"
             "and needs -o FILE. Ctrl-C stops, leaving no partial output.");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-        parser.addOptions({bitRate, maxBitRate, mode, vbr, emphasis, psy, lowPass, extFilter, msSetting,
-                           unitList, priorityOption, format, threads, output, help, version});
+        parser.addOptions({bitRate, maxBitRate, mode, vbr, emphasis, psy, lowPass, extFilter, msSetting, unitList,
+                           priorityOption, format, threads, output, help, version});
         parser.addPositionalArgument("FILE", "WAV files or folders of them to convert, or - for standard input.",
                                      "FILE...");
     }

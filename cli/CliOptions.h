@@ -25,7 +25,7 @@ struct CliOptions {
     std::optional<TGogoTea::TEncodeFormat> format;
     std::optional<int> processors;
 
-    QString output;  // -o: a folder for files, the file for standard input
+    QString output;     // -o: a folder for files, the file for standard input
     QStringList files;  // "-" stands for standard input
     bool showHelp = false;
     bool showVersion = false;

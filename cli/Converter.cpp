@@ -10,7 +10,10 @@
 #include <utility>
 
 Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob> jobs, int stdinFd)
-    : encoder_(encoder), view_(view), jobs_(std::move(jobs)), stdinFd_(stdinFd)
+    : encoder_(encoder)
+    , view_(view)
+    , jobs_(std::move(jobs))
+    , stdinFd_(stdinFd)
 {
     encoder_.OnProgress = [this](TGogoTea *, int now, int all) { view_.progress(now, all); };
     encoder_.OnError = [this](TGogoTea *, int code) { onError(code); };
@@ -96,9 +99,8 @@ void Converter::startFeeder()
     // name, so nothing of its own crosses between the threads.
     feeder_ = std::make_unique<StdinFeeder>(
         encoder_, stdinFd_,
-        StdinFeeder::Listener{
-            [this] { QMetaObject::invokeMethod(this, "stdinHeaderRead", Qt::QueuedConnection); },
-            [this] { QMetaObject::invokeMethod(this, "stdinReadFailed", Qt::QueuedConnection); }});
+        StdinFeeder::Listener{[this] { QMetaObject::invokeMethod(this, "stdinHeaderRead", Qt::QueuedConnection); },
+                              [this] { QMetaObject::invokeMethod(this, "stdinReadFailed", Qt::QueuedConnection); }});
     feeder_->start();
 }
 

@@ -12,8 +12,7 @@ QStringList expandInputFiles(const QStringList &arguments)
             continue;
         }
         const QDir folder(argument);
-        const QStringList names = folder.entryList({QStringLiteral("*.wav")}, QDir::Files,
-                                                   QDir::Name);
+        const QStringList names = folder.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
         for (const QString &name : names)
             files << folder.filePath(name);
     }

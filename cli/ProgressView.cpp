@@ -18,10 +18,8 @@ QString shownName(const QString &source)
 }
 }  // namespace
 
-ProgressView::ProgressView(std::FILE *out, std::FILE *err, bool terminal)
-    : out_(out), err_(err), terminal_(terminal)
-{
-}
+ProgressView::ProgressView(std::FILE *out, std::FILE *err, bool terminal) : out_(out), err_(err), terminal_(terminal)
+{}
 
 void ProgressView::started(const QString &source)
 {

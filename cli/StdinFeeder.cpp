@@ -40,9 +40,10 @@ bool isCdAudio(const char *format, uint32_t size)
 }  // namespace
 
 StdinFeeder::StdinFeeder(TGogoTea &encoder, int fd, Listener listener)
-    : encoder_(encoder), fd_(fd), listener_(std::move(listener))
-{
-}
+    : encoder_(encoder)
+    , fd_(fd)
+    , listener_(std::move(listener))
+{}
 
 StdinFeeder::~StdinFeeder()
 {

@@ -13,15 +13,7 @@
 namespace ThreadPriorities {
 Q_NAMESPACE
 
-enum TThreadPriority : int {
-    tpIdle,
-    tpLowest,
-    tpLower,
-    tpNormal,
-    tpHigher,
-    tpHighest,
-    tpTimeCritical
-};
+enum TThreadPriority : int { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 Q_ENUM_NS(TThreadPriority)
 
 // What a thread runs under: SCHED_IDLE, or SCHED_OTHER with a nice value.

@@ -27,8 +27,7 @@ void becomeIdle()
 
 }  // namespace
 
-TEncodeThread::TEncodeThread(NoticePoster postNotice)
-    : FPostNotice(std::move(postNotice))
+TEncodeThread::TEncodeThread(NoticePoster postNotice) : FPostNotice(std::move(postNotice))
 {
     std::promise<pid_t> started;
     std::future<pid_t> threadId = started.get_future();

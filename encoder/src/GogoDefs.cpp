@@ -48,15 +48,11 @@ bool resolve(Fn &entry, const char *name)
 bool resolveEntryPoints()
 {
     // In this order; all nine are mandatory.
-    return resolve(MPGE_initializeWork, "MPGE_initializeWork")
-        && resolve(MPGE_setConfigure, "MPGE_setConfigure")
-        && resolve(MPGE_getConfigure, "MPGE_getConfigure")
-        && resolve(MPGE_detectConfigure, "MPGE_detectConfigure")
-        && resolve(MPGE_processFrame, "MPGE_processFrame")
-        && resolve(MPGE_closeCoder, "MPGE_closeCoder")
-        && resolve(MPGE_endCoder, "MPGE_endCoder")
-        && resolve(MPGE_getUnitStates, "MPGE_getUnitStates")
-        && resolve(MPGE_getVersion, "MPGE_getVersion");
+    return resolve(MPGE_initializeWork, "MPGE_initializeWork") && resolve(MPGE_setConfigure, "MPGE_setConfigure")
+           && resolve(MPGE_getConfigure, "MPGE_getConfigure") && resolve(MPGE_detectConfigure, "MPGE_detectConfigure")
+           && resolve(MPGE_processFrame, "MPGE_processFrame") && resolve(MPGE_closeCoder, "MPGE_closeCoder")
+           && resolve(MPGE_endCoder, "MPGE_endCoder") && resolve(MPGE_getUnitStates, "MPGE_getUnitStates")
+           && resolve(MPGE_getVersion, "MPGE_getVersion");
 }
 
 void freeLibrary()

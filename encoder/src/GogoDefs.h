@@ -4,8 +4,8 @@
 // points and counts its users. Touched only on the user-interface thread; the
 // worker calls through entry points resolved before it was started.
 
-#include "gogo.h"
 #include "DynamicLibrary.h"
+#include "gogo.h"
 
 #include <QString>
 

@@ -14,9 +14,9 @@ enum GogoThreadMessage : uint32_t {
 
 enum GogoNotice : uint32_t {
     WM_GOGO_INPUTEND = 0x0600,
-    WM_GOGO_ERROR = 0x0601,     // wParam error code
-    WM_GOGO_FINISH = 0x0602,    // wParam 0 completed, -1 aborted or failed
-    WM_GOGO_PROGRESS = 0x0603   // wParam frames done, lParam total frames
+    WM_GOGO_ERROR = 0x0601,    // wParam error code
+    WM_GOGO_FINISH = 0x0602,   // wParam 0 completed, -1 aborted or failed
+    WM_GOGO_PROGRESS = 0x0603  // wParam frames done, lParam total frames
 };
 
 struct GogoMessage {

@@ -118,7 +118,8 @@ void TGogoTea::RegisterMetaTypes()
     static std::once_flag registered;
     std::call_once(registered, [] {
         QMetaType::registerConverter<TSetOfUseUnit, int>([](const TSetOfUseUnit &set) { return int(set.ToByte()); });
-        QMetaType::registerConverter<int, TSetOfUseUnit>([](int bits) { return TSetOfUseUnit::FromByte(uint8_t(bits)); });
+        QMetaType::registerConverter<int, TSetOfUseUnit>(
+            [](int bits) { return TSetOfUseUnit::FromByte(uint8_t(bits)); });
         QMetaType::registerConverter<TSetOfUseUnit, QString>(&TSetOfUseUnit::ToString);
         QMetaType::registerConverter<QString, TSetOfUseUnit>(&TSetOfUseUnit::FromString);
     });
@@ -405,20 +406,62 @@ void TGogoTea::SetPriority(TThreadPriority value)
         ThreadPriorities::applyThreadPriority(FThread->ThreadId(), value);
 }
 
-void TGogoTea::SetFrequency(int value) { Store(FFrequency, value, value >= 1); }
-void TGogoTea::SetSourceFile(const QString &value) { Store(FSourceFile, value); }
-void TGogoTea::SetDestinationFile(const QString &value) { Store(FDestinationFile, value); }
-void TGogoTea::SetProcessors(int value) { Store(FProcessors, value); }
-void TGogoTea::SetEmphasis(TEmphasis value) { Store(FEmphasis, value, isEnumerator(value)); }
-void TGogoTea::SetUsePsyAnalize(bool value) { Store(FUsePsyAnalize, value); }
-void TGogoTea::SetUseLPF(bool value) { Store(FUseLPF, value); }
-void TGogoTea::SetUseVBR(bool value) { Store(FUseVBR, value); }
-void TGogoTea::SetVBRLevel(int value) { Store(FVBRLevel, value, value >= 0 && value <= 9); }
-void TGogoTea::SetOptimization(TSetOfUseUnit value) { Store(FOptimization, value); }
-void TGogoTea::SetEncodeFormat(TEncodeFormat value) { Store(FEncodeFormat, value, isEnumerator(value)); }
-void TGogoTea::SetEncodeMode(TEncodeMode value) { Store(FEncodeMode, value, isEnumerator(value)); }
-void TGogoTea::SetEncodeType(TEncodeType value) { Store(FEncodeType, value, isEnumerator(value)); }
-void TGogoTea::SetBitRate(int value) { Store(FBitRate, value); }
+void TGogoTea::SetFrequency(int value)
+{
+    Store(FFrequency, value, value >= 1);
+}
+void TGogoTea::SetSourceFile(const QString &value)
+{
+    Store(FSourceFile, value);
+}
+void TGogoTea::SetDestinationFile(const QString &value)
+{
+    Store(FDestinationFile, value);
+}
+void TGogoTea::SetProcessors(int value)
+{
+    Store(FProcessors, value);
+}
+void TGogoTea::SetEmphasis(TEmphasis value)
+{
+    Store(FEmphasis, value, isEnumerator(value));
+}
+void TGogoTea::SetUsePsyAnalize(bool value)
+{
+    Store(FUsePsyAnalize, value);
+}
+void TGogoTea::SetUseLPF(bool value)
+{
+    Store(FUseLPF, value);
+}
+void TGogoTea::SetUseVBR(bool value)
+{
+    Store(FUseVBR, value);
+}
+void TGogoTea::SetVBRLevel(int value)
+{
+    Store(FVBRLevel, value, value >= 0 && value <= 9);
+}
+void TGogoTea::SetOptimization(TSetOfUseUnit value)
+{
+    Store(FOptimization, value);
+}
+void TGogoTea::SetEncodeFormat(TEncodeFormat value)
+{
+    Store(FEncodeFormat, value, isEnumerator(value));
+}
+void TGogoTea::SetEncodeMode(TEncodeMode value)
+{
+    Store(FEncodeMode, value, isEnumerator(value));
+}
+void TGogoTea::SetEncodeType(TEncodeType value)
+{
+    Store(FEncodeType, value, isEnumerator(value));
+}
+void TGogoTea::SetBitRate(int value)
+{
+    Store(FBitRate, value);
+}
 
 void TGogoTea::SetExtFilter(TExtFilter *value)
 {

@@ -13,10 +13,8 @@ QEvent::Type noticeEventType()
 
 }  // namespace
 
-NoticeNotifier::NoticeNotifier(Handler handler)
-    : FHandler(std::move(handler))
-{
-}
+NoticeNotifier::NoticeNotifier(Handler handler) : FHandler(std::move(handler))
+{}
 
 void NoticeNotifier::Post(const GogoMessage &notice)
 {

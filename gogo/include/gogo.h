@@ -26,31 +26,31 @@ extern "C" {
 /* Result codes. docs/encoder-library.md explains each. */
 enum {
     GOGO_OK = 0,
-    GOGO_END = 1,                 /* MPGE_processFrame: input exhausted, output complete */
-    GOGO_ERR_SEQUENCE = 2,        /* call out of order (e.g. processFrame before detectConfigure) */
-    GOGO_ERR_INPUT_OPEN = 3,      /* source cannot be opened */
-    GOGO_ERR_INPUT_FORMAT = 4,    /* source is not a WAV this library can encode */
-    GOGO_ERR_OUTPUT_CREATE = 5,   /* destination (its temporary file) cannot be created */
-    GOGO_ERR_WRITE = 6,           /* writing the destination failed, e.g. disk full */
-    GOGO_ERR_SETTINGS = 7,        /* the configuration is rejected */
-    GOGO_ERR_SAME_FILE = 8,       /* the destination is the source file */
-    GOGO_ERR_READ = 9,            /* reading the source failed mid-file */
-    GOGO_ERR_FAULT = 10,          /* a fault inside a call */
-    GOGO_ERR_ENCODER = 11,        /* LAME refused to initialise or encode */
-    GOGO_ERR_ITEM = 12,           /* unknown configuration item or value */
-    GOGO_ERR_NO_MEMORY = 13,      /* an allocation failed */
-    GOGO_ERR_ARGUMENT = 14        /* a null pointer where an address is needed */
+    GOGO_END = 1,               /* MPGE_processFrame: input exhausted, output complete */
+    GOGO_ERR_SEQUENCE = 2,      /* call out of order (e.g. processFrame before detectConfigure) */
+    GOGO_ERR_INPUT_OPEN = 3,    /* source cannot be opened */
+    GOGO_ERR_INPUT_FORMAT = 4,  /* source is not a WAV this library can encode */
+    GOGO_ERR_OUTPUT_CREATE = 5, /* destination (its temporary file) cannot be created */
+    GOGO_ERR_WRITE = 6,         /* writing the destination failed, e.g. disk full */
+    GOGO_ERR_SETTINGS = 7,      /* the configuration is rejected */
+    GOGO_ERR_SAME_FILE = 8,     /* the destination is the source file */
+    GOGO_ERR_READ = 9,          /* reading the source failed mid-file */
+    GOGO_ERR_FAULT = 10,        /* a fault inside a call */
+    GOGO_ERR_ENCODER = 11,      /* LAME refused to initialise or encode */
+    GOGO_ERR_ITEM = 12,         /* unknown configuration item or value */
+    GOGO_ERR_NO_MEMORY = 13,    /* an allocation failed */
+    GOGO_ERR_ARGUMENT = 14      /* a null pointer where an address is needed */
 };
 
 /* Configuration items of MPGE_setConfigure / MPGE_getConfigure. */
 enum {
-    GOGO_ITEM_INPUT = 1,          /* value1 0: file, value2 its name; value1 2: memory, value2 a GogoMemoryInput* */
-    GOGO_ITEM_OUTPUT = 2,         /* value2: destination file name */
-    GOGO_ITEM_CHANNEL_MODE = 3,   /* 0 mono, 1 stereo, 2 joint, 3 mid/side, 4 dual channel */
-    GOGO_ITEM_BITRATE = 4,        /* kbit/s, CBR */
-    GOGO_ITEM_PSYCHO = 8,         /* 1: LAME quality 2, 0: quality 5 */
-    GOGO_ITEM_LOWPASS = 9,        /* 1: 16 kHz low-pass, 0: LAME's own for the bit rate */
-    GOGO_ITEM_UNIT_FIRST = 10,    /* 10 to 15: processor units, accepted and reported back */
+    GOGO_ITEM_INPUT = 1,        /* value1 0: file, value2 its name; value1 2: memory, value2 a GogoMemoryInput* */
+    GOGO_ITEM_OUTPUT = 2,       /* value2: destination file name */
+    GOGO_ITEM_CHANNEL_MODE = 3, /* 0 mono, 1 stereo, 2 joint, 3 mid/side, 4 dual channel */
+    GOGO_ITEM_BITRATE = 4,      /* kbit/s, CBR */
+    GOGO_ITEM_PSYCHO = 8,       /* 1: LAME quality 2, 0: quality 5 */
+    GOGO_ITEM_LOWPASS = 9,      /* 1: 16 kHz low-pass, 0: LAME's own for the bit rate */
+    GOGO_ITEM_UNIT_FIRST = 10,  /* 10 to 15: processor units, accepted and reported back */
     GOGO_ITEM_UNIT_LAST = 15,
     GOGO_ITEM_FRAME_TOTAL = 15,   /* MPGE_getConfigure: calls of MPGE_processFrame that return 0 or 1 */
     GOGO_ITEM_EMPHASIS = 17,      /* 0 none, 1 50/15 us, 3 CCITT J.17 */
@@ -66,12 +66,7 @@ enum {
 enum { GOGO_INPUT_FILE = 0, GOGO_INPUT_MEMORY = 2 };
 
 /* Unit flags of MPGE_getUnitStates. */
-enum {
-    GOGO_UNIT_MMX = 0x02,
-    GOGO_UNIT_3DNOW = 0x04,
-    GOGO_UNIT_KNI = 0x08,
-    GOGO_UNIT_EX_3DNOW = 0x20
-};
+enum { GOGO_UNIT_MMX = 0x02, GOGO_UNIT_3DNOW = 0x04, GOGO_UNIT_KNI = 0x08, GOGO_UNIT_EX_3DNOW = 0x20 };
 
 /* The callback fills `buffer` with exactly `count` bytes and returns 0, or
  * returns 1 when no input is left. */
@@ -81,9 +76,9 @@ typedef int32_t (*GogoInputCallbackFn)(void *buffer, uint32_t count);
  * during the MPGE_setConfigure call that carries it. */
 typedef struct GogoMemoryInput {
     GogoInputCallbackFn callback;
-    int32_t length;   /* total bytes, -1 when open-ended */
-    int32_t bits;     /* bits per sample */
-    int32_t rate;     /* samples per second */
+    int32_t length; /* total bytes, -1 when open-ended */
+    int32_t bits;   /* bits per sample */
+    int32_t rate;   /* samples per second */
     int32_t channels;
 } GogoMemoryInput;
 

@@ -9,8 +9,7 @@ namespace gogo {
 namespace {
 
 // Little-endian header bytes.
-class HeaderBytes
-{
+class HeaderBytes {
 public:
     HeaderBytes &tag(const char (&fourCc)[5])
     {
@@ -22,7 +21,7 @@ public:
     HeaderBytes &u32(std::uint64_t value)
     {
         if (value > std::numeric_limits<std::uint32_t>::max())
-            throw GogoError(GOGO_ERR_WRITE); // beyond what a RIFF size field holds
+            throw GogoError(GOGO_ERR_WRITE);  // beyond what a RIFF size field holds
         return put(value, 4);
     }
     HeaderBytes &append(const HeaderBytes &other)
@@ -43,8 +42,7 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-class PlainMp3Writer final : public ContainerWriter
-{
+class PlainMp3Writer final : public ContainerWriter {
 public:
     void begin(OutputFile &) override {}
     void end(OutputFile &, std::uint64_t, std::uint64_t) override {}
@@ -53,8 +51,7 @@ public:
 
 // A RIFF file whose last chunk is `data` holding the MP3 stream. The header is
 // written with zero sizes first and rewritten with the real ones at the end.
-class RiffWriter : public ContainerWriter
-{
+class RiffWriter : public ContainerWriter {
 public:
     void begin(OutputFile &out) override
     {
@@ -92,8 +89,7 @@ private:
 };
 
 // RIFF WAVE with an MPEG layer 3 format chunk and the sample count in `fact`.
-class RiffWaveWriter final : public RiffWriter
-{
+class RiffWaveWriter final : public RiffWriter {
 public:
     explicit RiffWaveWriter(const StreamInfo &stream) : stream_(stream) {}
 
@@ -108,8 +104,8 @@ private:
         const std::uint64_t rate = static_cast<std::uint64_t>(stream_.sampleRate);
         // VBR has no nominal rate: the average is known once the stream is complete.
         const std::uint64_t bytesPerSecond = stream_.bitrateKbps > 0 ? stream_.bitrateKbps * 125u
-            : samples > 0                                          ? mp3Bytes * rate / samples
-                                                                   : 0;
+                                             : samples > 0           ? mp3Bytes * rate / samples
+                                                                     : 0;
         const std::uint64_t blockSize = bytesPerSecond * static_cast<std::uint64_t>(stream_.frameSamples) / rate;
         HeaderBytes chunks;
         chunks.tag("WAVE").tag("fmt ").u32(18 + kMpegLayer3ExtraBytes);
@@ -125,8 +121,7 @@ private:
 };
 
 // RIFF form 'RMP3': nothing but the MP3 stream in its `data` chunk.
-class RiffRmp3Writer final : public RiffWriter
-{
+class RiffRmp3Writer final : public RiffWriter {
     HeaderBytes formChunks(std::uint64_t, std::uint64_t) const override
     {
         HeaderBytes chunks;
@@ -135,19 +130,16 @@ class RiffRmp3Writer final : public RiffWriter
     }
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<ContainerWriter> makeContainerWriter(OutputFormat format, const StreamInfo &stream)
 {
     switch (format) {
-    case OutputFormat::RiffWave:
-        return std::make_unique<RiffWaveWriter>(stream);
-    case OutputFormat::RiffRmp3:
-        return std::make_unique<RiffRmp3Writer>();
-    case OutputFormat::Mp3:
-        break;
+    case OutputFormat::RiffWave: return std::make_unique<RiffWaveWriter>(stream);
+    case OutputFormat::RiffRmp3: return std::make_unique<RiffRmp3Writer>();
+    case OutputFormat::Mp3: break;
     }
     return std::make_unique<PlainMp3Writer>();
 }
 
-} // namespace gogo
+}  // namespace gogo

@@ -10,8 +10,7 @@
 namespace gogo {
 
 // Wraps the MP3 stream in the chosen file format.
-class ContainerWriter
-{
+class ContainerWriter {
 public:
     virtual ~ContainerWriter() = default;
 
@@ -26,4 +25,4 @@ public:
 
 std::unique_ptr<ContainerWriter> makeContainerWriter(OutputFormat format, const StreamInfo &stream);
 
-} // namespace gogo
+}  // namespace gogo

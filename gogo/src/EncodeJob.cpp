@@ -37,12 +37,14 @@ int32_t stepsFor(std::optional<std::uint64_t> frames, std::size_t framesPerStep)
     return static_cast<int32_t>(steps);
 }
 
-} // namespace
+}  // namespace
 
 EncodeJob::EncodeJob(const EncoderSettings &settings)
-    : source_(openSource(settings)), lame_(settings, source_->format()), framesPerStep_(lame_.frameSamples()),
-      decoder_(source_->format(), framesPerStep_),
-      frameTotal_(stepsFor(source_->totalFrames(), framesPerStep_))
+    : source_(openSource(settings))
+    , lame_(settings, source_->format())
+    , framesPerStep_(lame_.frameSamples())
+    , decoder_(source_->format(), framesPerStep_)
+    , frameTotal_(stepsFor(source_->totalFrames(), framesPerStep_))
 {
     // Created last, so that a refused source or setting leaves no file behind.
     output_ = std::make_unique<OutputFile>(*settings.destination);
@@ -74,9 +76,9 @@ void EncodeJob::finish()
     output_->overwrite(container_->streamOffset(), lame_.infoTag());
     const StreamInfo stream = lame_.streamInfo();
     const std::uint64_t samplesOut = framesIn_ * static_cast<std::uint64_t>(stream.sampleRate)
-        / static_cast<std::uint64_t>(source_->format().sampleRate);
+                                     / static_cast<std::uint64_t>(source_->format().sampleRate);
     container_->end(*output_, mp3Bytes_, samplesOut);
     output_->commit();
 }
 
-} // namespace gogo
+}  // namespace gogo

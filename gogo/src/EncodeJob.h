@@ -14,8 +14,7 @@ namespace gogo {
 
 // One encode from source to committed destination, a frame per step.
 // Destroying an unfinished job leaves no trace of its output.
-class EncodeJob
-{
+class EncodeJob {
 public:
     // Opens and checks the source, sets up LAME and starts the output.
     // Throws GogoError with the detect-time codes.
@@ -42,4 +41,4 @@ private:
     std::uint64_t mp3Bytes_ = 0;
 };
 
-} // namespace gogo
+}  // namespace gogo

@@ -17,7 +17,7 @@ bool EncoderLibrary::detected() const
 
 int32_t EncoderLibrary::initializeWork()
 {
-    job_.reset(); // an unfinished earlier encode is abandoned, its output removed
+    job_.reset();  // an unfinished earlier encode is abandoned, its output removed
     settings_ = EncoderSettings{};
     refusedItem_ = GOGO_OK;
     frameTotal_ = 0;
@@ -88,7 +88,7 @@ int32_t EncoderLibrary::closeCoder()
 {
     if (phase_ == Phase::Idle || phase_ == Phase::Closed)
         return GOGO_ERR_SEQUENCE;
-    job_.reset(); // before the end this is an abort: the output is removed
+    job_.reset();  // before the end this is an abort: the output is removed
     phase_ = Phase::Closed;
     return GOGO_OK;
 }
@@ -103,4 +103,4 @@ int32_t EncoderLibrary::endCoder()
     return GOGO_OK;
 }
 
-} // namespace gogo
+}  // namespace gogo

@@ -11,8 +11,7 @@ namespace gogo {
 // The library's one encode and the order its calls must come in. Each method
 // returns a result code or throws GogoError / std::bad_alloc, which the entry
 // points turn into codes.
-class EncoderLibrary
-{
+class EncoderLibrary {
 public:
     int32_t initializeWork();
     int32_t setConfigure(uint32_t item, uint32_t value1, uintptr_t value2);
@@ -24,19 +23,19 @@ public:
 
 private:
     enum class Phase {
-        Idle,        // before initializeWork or after endCoder
-        Configuring, // taking items
-        Encoding,    // detected; frames may be processed
-        Finished,    // the last frame returned GOGO_END
-        Failed,      // a frame failed; the output is gone
-        Closed       // closeCoder done
+        Idle,         // before initializeWork or after endCoder
+        Configuring,  // taking items
+        Encoding,     // detected; frames may be processed
+        Finished,     // the last frame returned GOGO_END
+        Failed,       // a frame failed; the output is gone
+        Closed        // closeCoder done
     };
 
     bool detected() const;
 
     Phase phase_ = Phase::Idle;
     EncoderSettings settings_;
-    int32_t refusedItem_ = GOGO_OK; // first item refusal, reported by detect
+    int32_t refusedItem_ = GOGO_OK;  // first item refusal, reported by detect
     std::unique_ptr<EncodeJob> job_;
     int32_t frameTotal_ = 0;
 };
@@ -44,4 +43,4 @@ private:
 // The process-wide instance behind the entry points.
 EncoderLibrary &library();
 
-} // namespace gogo
+}  // namespace gogo

@@ -52,14 +52,13 @@ int32_t applyPercentPair(std::optional<PercentPair> &target, uint32_t first, uin
     return GOGO_OK;
 }
 
-} // namespace
+}  // namespace
 
 int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uintptr_t value2)
 {
     const int value = static_cast<int>(std::min<uint32_t>(value1, 0x7FFFFFFF));
     switch (item) {
-    case GOGO_ITEM_INPUT:
-        return applyInput(settings, value1, value2);
+    case GOGO_ITEM_INPUT: return applyInput(settings, value1, value2);
     case GOGO_ITEM_OUTPUT:
         if (value2 == 0)
             return GOGO_ERR_ARGUMENT;
@@ -105,10 +104,8 @@ int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uin
             return GOGO_ERR_ITEM;
         settings.vbrRange = KbpsRange{value, static_cast<int>(value2)};
         return GOGO_OK;
-    case GOGO_ITEM_EXT_FILTER:
-        return applyPercentPair(settings.extFilter, value1, value2, true);
-    case GOGO_ITEM_MS_PARAM:
-        return applyPercentPair(settings.midSide, value1, value2, false);
+    case GOGO_ITEM_EXT_FILTER: return applyPercentPair(settings.extFilter, value1, value2, true);
+    case GOGO_ITEM_MS_PARAM: return applyPercentPair(settings.midSide, value1, value2, false);
     default:
         if (item >= GOGO_ITEM_UNIT_FIRST && item <= GOGO_ITEM_UNIT_LAST) {
             if (!isFlag(value1))
@@ -123,22 +120,14 @@ int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uin
 std::optional<int32_t> itemValue(const EncoderSettings &settings, uint32_t item)
 {
     switch (item) {
-    case GOGO_ITEM_CHANNEL_MODE:
-        return static_cast<int32_t>(settings.channelMode);
-    case GOGO_ITEM_BITRATE:
-        return settings.bitrateKbps;
-    case GOGO_ITEM_PSYCHO:
-        return settings.psychoAcoustic ? 1 : 0;
-    case GOGO_ITEM_LOWPASS:
-        return settings.lowpass16k ? 1 : 0;
-    case GOGO_ITEM_EMPHASIS:
-        return settings.emphasis;
-    case GOGO_ITEM_VBR:
-        return settings.vbrQuality.value_or(-1);
-    case GOGO_ITEM_PROCESSORS:
-        return settings.processors;
-    case GOGO_ITEM_OUTPUT_FORMAT:
-        return static_cast<int32_t>(settings.outputFormat);
+    case GOGO_ITEM_CHANNEL_MODE: return static_cast<int32_t>(settings.channelMode);
+    case GOGO_ITEM_BITRATE: return settings.bitrateKbps;
+    case GOGO_ITEM_PSYCHO: return settings.psychoAcoustic ? 1 : 0;
+    case GOGO_ITEM_LOWPASS: return settings.lowpass16k ? 1 : 0;
+    case GOGO_ITEM_EMPHASIS: return settings.emphasis;
+    case GOGO_ITEM_VBR: return settings.vbrQuality.value_or(-1);
+    case GOGO_ITEM_PROCESSORS: return settings.processors;
+    case GOGO_ITEM_OUTPUT_FORMAT: return static_cast<int32_t>(settings.outputFormat);
     default:
         // Item 15 doubles as the frame total, which the library answers itself.
         if (item >= GOGO_ITEM_UNIT_FIRST && item < GOGO_ITEM_FRAME_TOTAL)
@@ -147,4 +136,4 @@ std::optional<int32_t> itemValue(const EncoderSettings &settings, uint32_t item)
     }
 }
 
-} // namespace gogo
+}  // namespace gogo

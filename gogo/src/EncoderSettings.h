@@ -13,21 +13,18 @@ namespace gogo {
 enum class ChannelMode { Mono, Stereo, Joint, MidSide, Dual };
 enum class OutputFormat { Mp3, RiffWave, RiffRmp3 };
 
-struct PercentPair
-{
+struct PercentPair {
     int first;
     int second;
 };
 
-struct KbpsRange
-{
+struct KbpsRange {
     int low;
     int high;
 };
 
 // Everything MPGE_setConfigure can set, with the defaults of an item not passed.
-struct EncoderSettings
-{
+struct EncoderSettings {
     std::variant<std::monostate, std::string, GogoMemoryInput> input;
     std::optional<std::string> destination;
     ChannelMode channelMode = ChannelMode::Joint;
@@ -51,4 +48,4 @@ int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uin
 // The value MPGE_getConfigure reports for a single-valued item, if it has one.
 std::optional<int32_t> itemValue(const EncoderSettings &settings, uint32_t item);
 
-} // namespace gogo
+}  // namespace gogo

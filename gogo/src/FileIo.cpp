@@ -47,7 +47,7 @@ bool sameExistingFile(const std::string &a, const std::string &b)
     struct stat sa {};
     struct stat sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
-        && sa.st_ino == sb.st_ino;
+           && sa.st_ino == sb.st_ino;
 }
 
 FileDescriptor::~FileDescriptor()
@@ -64,4 +64,4 @@ bool FileDescriptor::close()
     return ::close(fd) == 0;
 }
 
-} // namespace gogo
+}  // namespace gogo

@@ -17,8 +17,7 @@ void writeAt(int fd, const void *buffer, std::size_t count, std::uint64_t offset
 bool sameExistingFile(const std::string &a, const std::string &b);
 
 // Owns a file descriptor.
-class FileDescriptor
-{
+class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
     ~FileDescriptor();
@@ -33,4 +32,4 @@ private:
     int fd_;
 };
 
-} // namespace gogo
+}  // namespace gogo

@@ -17,11 +17,12 @@ int openForReading(const std::string &path)
     return fd;
 }
 
-} // namespace
+}  // namespace
 
 FileSource::FileSource(const std::string &path)
-    : fd_(openForReading(path)), layout_(readWavLayout(fd_.get())),
-      totalFrames_(layout_.dataBytes / layout_.format.blockAlign())
+    : fd_(openForReading(path))
+    , layout_(readWavLayout(fd_.get()))
+    , totalFrames_(layout_.dataBytes / layout_.format.blockAlign())
 {
     // Advisory only: a refusal changes nothing but read-ahead.
     (void)::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -40,4 +41,4 @@ std::size_t FileSource::read(void *buffer, std::size_t frames)
     return wanted;
 }
 
-} // namespace gogo
+}  // namespace gogo

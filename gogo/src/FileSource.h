@@ -9,8 +9,7 @@
 namespace gogo {
 
 // Streams the samples of a WAV file; nothing beyond one read is held.
-class FileSource final : public PcmSource
-{
+class FileSource final : public PcmSource {
 public:
     // Throws GogoError: GOGO_ERR_INPUT_OPEN, GOGO_ERR_INPUT_FORMAT, GOGO_ERR_READ.
     explicit FileSource(const std::string &path);
@@ -27,4 +26,4 @@ private:
     std::uint64_t framesRead_ = 0;
 };
 
-} // namespace gogo
+}  // namespace gogo

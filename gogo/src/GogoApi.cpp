@@ -26,7 +26,7 @@ int32_t guarded(Call &&call) noexcept
 
 constexpr std::size_t kVersionTextSize = 512;
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -89,4 +89,4 @@ int32_t MPGE_getVersion(uint32_t *code, char *text512)
     });
 }
 
-} // extern "C"
+}  // extern "C"

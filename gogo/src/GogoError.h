@@ -6,8 +6,7 @@
 namespace gogo {
 
 // Carries one of the library's result codes up to the entry point that returns it.
-class GogoError : public std::exception
-{
+class GogoError : public std::exception {
 public:
     explicit GogoError(int32_t code) : code_(code) {}
     int32_t code() const { return code_; }
@@ -17,4 +16,4 @@ private:
     int32_t code_;
 };
 
-} // namespace gogo
+}  // namespace gogo

@@ -16,20 +16,19 @@ constexpr int kQualityPlain = 5;
 constexpr std::size_t kMp3Slack = 7200;
 
 // LAME's progress and debug chatter has no reader in a library.
-void quiet(const char *, va_list) {}
+void quiet(const char *, va_list)
+{}
 
 MPEG_mode lameMode(ChannelMode mode, int inputChannels)
 {
     if (inputChannels == 1)
         return MONO;
     switch (mode) {
-    case ChannelMode::Mono:
-        return MONO;
+    case ChannelMode::Mono: return MONO;
     case ChannelMode::Joint:
-    case ChannelMode::MidSide:
-        return JOINT_STEREO;
+    case ChannelMode::MidSide: return JOINT_STEREO;
     case ChannelMode::Stereo:
-    case ChannelMode::Dual: // LAME writes no dual channel; two independent channels come closest.
+    case ChannelMode::Dual:  // LAME writes no dual channel; two independent channels come closest.
         return STEREO;
     }
     return JOINT_STEREO;
@@ -108,7 +107,7 @@ int outputRateFor(const EncoderSettings &settings, const PcmFormat &input)
     return lame_get_out_samplerate(probe.get());
 }
 
-} // namespace
+}  // namespace
 
 void LameSession::Closer::operator()(lame_global_struct *flags) const
 {
@@ -116,7 +115,8 @@ void LameSession::Closer::operator()(lame_global_struct *flags) const
 }
 
 LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input)
-    : flags_(lame_init()), inputChannels_(input.channels)
+    : flags_(lame_init())
+    , inputChannels_(input.channels)
 {
     lame_global_flags *flags = flags_.get();
     if (!flags)
@@ -148,10 +148,8 @@ std::size_t LameSession::frameSamples() const
 StreamInfo LameSession::streamInfo() const
 {
     const lame_global_flags *flags = flags_.get();
-    return {lame_get_num_channels(flags) == 1 || lame_get_mode(flags) == MONO ? 1 : 2,
-            lame_get_out_samplerate(flags),
-            lame_get_VBR(flags) == vbr_off ? lame_get_brate(flags) : 0,
-            lame_get_framesize(flags),
+    return {lame_get_num_channels(flags) == 1 || lame_get_mode(flags) == MONO ? 1 : 2, lame_get_out_samplerate(flags),
+            lame_get_VBR(flags) == vbr_off ? lame_get_brate(flags) : 0, lame_get_framesize(flags),
             lame_get_encoder_delay(flags)};
 }
 
@@ -213,4 +211,4 @@ std::span<const unsigned char> LameSession::infoTag()
     return {mp3_.data(), needed};
 }
 
-} // namespace gogo
+}  // namespace gogo

@@ -14,18 +14,16 @@ struct lame_global_struct;
 namespace gogo {
 
 // What a container header needs to know about the MP3 stream.
-struct StreamInfo
-{
+struct StreamInfo {
     int channels;
     int sampleRate;
-    int bitrateKbps; // nominal; 0 for VBR
+    int bitrateKbps;  // nominal; 0 for VBR
     int frameSamples;
     int encoderDelay;
 };
 
 // One LAME encoder set up from the settings for the given input.
-class LameSession
-{
+class LameSession {
 public:
     // Throws GogoError: GOGO_ERR_SETTINGS for a combination MP3 cannot carry,
     // GOGO_ERR_ENCODER when LAME refuses, GOGO_ERR_NO_MEMORY.
@@ -45,8 +43,7 @@ public:
     std::span<const unsigned char> infoTag();
 
 private:
-    struct Closer
-    {
+    struct Closer {
         void operator()(lame_global_struct *flags) const;
     };
     std::unique_ptr<lame_global_struct, Closer> flags_;
@@ -54,4 +51,4 @@ private:
     std::vector<unsigned char> mp3_;
 };
 
-} // namespace gogo
+}  // namespace gogo

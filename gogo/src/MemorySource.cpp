@@ -19,13 +19,13 @@ PcmFormat formatOf(const GogoMemoryInput &input)
 constexpr int32_t kCallbackFilled = 0;
 constexpr int32_t kCallbackNoInput = 1;
 
-} // namespace
+}  // namespace
 
 bool isValidMemoryInput(const GogoMemoryInput &input)
 {
     const bool depthOk = input.bits == 8 || input.bits == 16 || input.bits == 24 || input.bits == 32;
-    return input.callback != nullptr && depthOk && (input.channels == 1 || input.channels == 2)
-        && input.rate > 0 && input.length >= -1;
+    return input.callback != nullptr && depthOk && (input.channels == 1 || input.channels == 2) && input.rate > 0
+           && input.length >= -1;
 }
 
 MemorySource::MemorySource(const GogoMemoryInput &input) : callback_(input.callback), format_(formatOf(input))
@@ -55,4 +55,4 @@ std::size_t MemorySource::read(void *buffer, std::size_t frames)
     return frames;
 }
 
-} // namespace gogo
+}  // namespace gogo

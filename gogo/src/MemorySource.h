@@ -7,8 +7,7 @@ namespace gogo {
 
 // Integer PCM pulled through the caller's callback. An open-ended source
 // (length -1) ends when the callback says no input is left.
-class MemorySource final : public PcmSource
-{
+class MemorySource final : public PcmSource {
 public:
     // `input` must already be validated (see isValidMemoryInput).
     explicit MemorySource(const GogoMemoryInput &input);
@@ -28,4 +27,4 @@ private:
 
 bool isValidMemoryInput(const GogoMemoryInput &input);
 
-} // namespace gogo
+}  // namespace gogo

@@ -43,11 +43,12 @@ mode_t newFileMode()
     return 0644;
 }
 
-} // namespace
+}  // namespace
 
 OutputFile::OutputFile(std::string destination)
-    : destination_(std::move(destination)), tempPath_(temporaryPattern(destination_)),
-      fd_(createTemporary(tempPath_))
+    : destination_(std::move(destination))
+    , tempPath_(temporaryPattern(destination_))
+    , fd_(createTemporary(tempPath_))
 {
     buffer_.reserve(kBufferBytes);
 }
@@ -103,4 +104,4 @@ void OutputFile::discard()
     (void)::unlink(tempPath_.c_str());
 }
 
-} // namespace gogo
+}  // namespace gogo

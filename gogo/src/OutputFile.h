@@ -13,8 +13,7 @@ namespace gogo {
 // replaces the destination only when committed. Until then an earlier file of
 // that name stays untouched; dropping the object without a commit removes the
 // temporary file.
-class OutputFile
-{
+class OutputFile {
 public:
     // Throws GogoError(GOGO_ERR_OUTPUT_CREATE).
     explicit OutputFile(std::string destination);
@@ -43,4 +42,4 @@ private:
     bool committed_ = false;
 };
 
-} // namespace gogo
+}  // namespace gogo

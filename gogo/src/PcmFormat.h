@@ -5,8 +5,7 @@
 namespace gogo {
 
 // Linear PCM as it lies in the source: interleaved, little-endian.
-struct PcmFormat
-{
+struct PcmFormat {
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
@@ -16,4 +15,4 @@ struct PcmFormat
     std::size_t blockAlign() const { return bytesPerSample() * static_cast<std::size_t>(channels); }
 };
 
-} // namespace gogo
+}  // namespace gogo

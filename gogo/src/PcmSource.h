@@ -10,8 +10,7 @@ namespace gogo {
 
 // Where the samples of one encode come from. A sample frame is one sample of
 // every channel.
-class PcmSource
-{
+class PcmSource {
 public:
     virtual ~PcmSource() = default;
 
@@ -25,4 +24,4 @@ public:
     virtual bool exhausted() const = 0;
 };
 
-} // namespace gogo
+}  // namespace gogo

@@ -14,10 +14,12 @@ LameSampleType lameTypeFor(const PcmFormat &format)
     return format.bitsPerSample <= 16 ? LameSampleType::Int16 : LameSampleType::Int32;
 }
 
-} // namespace
+}  // namespace
 
 SampleDecoder::SampleDecoder(const PcmFormat &format, std::size_t maxFrames)
-    : format_(format), type_(lameTypeFor(format)), raw_(maxFrames * format.blockAlign())
+    : format_(format)
+    , type_(lameTypeFor(format))
+    , raw_(maxFrames * format.blockAlign())
 {
     const std::size_t samples = maxFrames * static_cast<std::size_t>(format.channels);
     if (format.bitsPerSample == 8)
@@ -40,7 +42,7 @@ SampleBlock SampleDecoder::decode(std::size_t frames)
         // LAME's int input is full-scale 32-bit: put the 24 bits at the top.
         for (std::size_t i = 0; i < samples; ++i, bytes += 3) {
             const auto value = static_cast<uint32_t>(bytes[0]) << 8 | static_cast<uint32_t>(bytes[1]) << 16
-                | static_cast<uint32_t>(bytes[2]) << 24;
+                               | static_cast<uint32_t>(bytes[2]) << 24;
             widened32_[i] = static_cast<int32_t>(value);
         }
         return {type_, widened32_.data(), frames};
@@ -48,4 +50,4 @@ SampleBlock SampleDecoder::decode(std::size_t frames)
     return {type_, raw_.data(), frames};
 }
 
-} // namespace gogo
+}  // namespace gogo

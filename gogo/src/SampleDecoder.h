@@ -11,18 +11,16 @@ namespace gogo {
 // The sample types LAME takes directly.
 enum class LameSampleType { Int16, Int32, Float32, Float64 };
 
-struct SampleBlock
-{
+struct SampleBlock {
     LameSampleType type;
-    const void *samples; // interleaved
+    const void *samples;  // interleaved
     std::size_t frames;
 };
 
 // Holds the raw buffer a source reads into and turns its bytes into samples
 // LAME takes. 16-bit, 32-bit and float data pass through untouched; 8-bit
 // and 24-bit are widened.
-class SampleDecoder
-{
+class SampleDecoder {
 public:
     SampleDecoder(const PcmFormat &format, std::size_t maxFrames);
 
@@ -37,4 +35,4 @@ private:
     std::vector<int32_t> widened32_;
 };
 
-} // namespace gogo
+}  // namespace gogo

@@ -36,4 +36,4 @@ std::string versionText()
     return std::string("Wavforge libgogo 2.30 (LAME ") + get_lame_version() + ")";
 }
 
-} // namespace gogo
+}  // namespace gogo

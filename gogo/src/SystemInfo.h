@@ -14,4 +14,4 @@ uint32_t processorUnits();
 // Names this library and the LAME inside it.
 std::string versionText();
 
-} // namespace gogo
+}  // namespace gogo

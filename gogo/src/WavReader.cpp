@@ -30,7 +30,7 @@ std::uint16_t le16(const unsigned char *p)
 std::uint32_t le32(const unsigned char *p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
-        | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+           | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 [[noreturn]] void rejectFormat()
@@ -81,7 +81,7 @@ PcmFormat parseFmt(const unsigned char *fmt, std::size_t size)
     return format;
 }
 
-} // namespace
+}  // namespace
 
 WavLayout readWavLayout(int fd)
 {
@@ -122,4 +122,4 @@ WavLayout readWavLayout(int fd)
     return *data;
 }
 
-} // namespace gogo
+}  // namespace gogo

@@ -7,11 +7,10 @@
 namespace gogo {
 
 // Where the samples of a WAV file are and how they are coded.
-struct WavLayout
-{
+struct WavLayout {
     PcmFormat format;
     std::uint64_t dataOffset = 0;
-    std::uint64_t dataBytes = 0; // capped by what the file really holds
+    std::uint64_t dataBytes = 0;  // capped by what the file really holds
 };
 
 // Walks the RIFF chunks of the open file `fd` (reading headers only) and
@@ -19,4 +18,4 @@ struct WavLayout
 // this library cannot encode, GOGO_ERR_READ when the file cannot be read.
 WavLayout readWavLayout(int fd);
 
-} // namespace gogo
+}  // namespace gogo

@@ -49,7 +49,8 @@ struct Registry::Impl {
     }
 };
 
-Registry::Registry(RegistryRoot root) : d(new Impl{RegistryStore(hivePath()), rootName(root), std::nullopt}) {}
+Registry::Registry(RegistryRoot root) : d(new Impl{RegistryStore(hivePath()), rootName(root), std::nullopt})
+{}
 
 Registry::~Registry() = default;
 

@@ -15,7 +15,7 @@ constexpr QLatin1StringView DwordPrefix("dword:");
 bool isRootName(QStringView name)
 {
     return name.compare(QLatin1StringView(CurrentUserRoot), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1StringView(ClassesRoot), Qt::CaseInsensitive) == 0;
+           || name.compare(QLatin1StringView(ClassesRoot), Qt::CaseInsensitive) == 0;
 }
 
 // A type word and a colon, as in "hex:" or "hex(2):".

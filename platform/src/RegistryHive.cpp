@@ -9,9 +9,8 @@ bool RegistryHive::hasKey(const QString &path) const
     if (keys_.find(path))
         return true;
     const QString parentOf = path + QLatin1Char('\\');
-    return std::ranges::any_of(keys_.items(), [&](const RegistryKey &key) {
-        return key.path.startsWith(parentOf, Qt::CaseInsensitive);
-    });
+    return std::ranges::any_of(
+        keys_.items(), [&](const RegistryKey &key) { return key.path.startsWith(parentOf, Qt::CaseInsensitive); });
 }
 
 const RegistryValue *RegistryHive::findValue(const QString &keyPath, const QString &name) const

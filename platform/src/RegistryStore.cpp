@@ -24,8 +24,8 @@ enum class Action { Read, Write, Lock, CreateFolder };
 
 [[noreturn]] void raise(Action action, const QString &path, int error)
 {
-    static const char *const phrases[] = {"read the registry file", "write the registry file",
-                                          "lock the registry file", "create the registry folder"};
+    static const char *const phrases[] = {"read the registry file", "write the registry file", "lock the registry file",
+                                          "create the registry folder"};
     throw RegistryError(QStringLiteral("Cannot %1 \"%2\": %3")
                             .arg(QLatin1StringView(phrases[static_cast<int>(action)]), path,
                                  QString::fromLocal8Bit(std::strerror(error)))
@@ -94,7 +94,8 @@ int writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = retryOnInterrupt([&] { return ::write(fd, bytes.constData() + done, bytes.size() - done); });
+        const ssize_t count =
+            retryOnInterrupt([&] { return ::write(fd, bytes.constData() + done, bytes.size() - done); });
         if (count < 0)
             return errno;
         done += count;
@@ -166,7 +167,8 @@ private:
 
 }  // namespace
 
-RegistryStore::RegistryStore(QString hivePath) : hivePath_(std::move(hivePath)) {}
+RegistryStore::RegistryStore(QString hivePath) : hivePath_(std::move(hivePath))
+{}
 
 RegistryHive RegistryStore::read() const
 {
@@ -183,8 +185,9 @@ void RegistryStore::update(const std::function<void(RegistryHive &)> &change) co
     if (!parsed.problem.isEmpty()) {
         const QString asideName = hivePath_ + QLatin1String(".bad");
         replaceAtomically(asideName, *bytes);
-        qWarning().noquote() << "The registry file" << hivePath_ << "could not be read (" + parsed.problem
-                                    + "); it was kept as" << asideName << "and replaced.";
+        qWarning().noquote() << "The registry file" << hivePath_
+                             << "could not be read (" + parsed.problem + "); it was kept as" << asideName
+                             << "and replaced.";
     }
     change(parsed.hive);
     replaceAtomically(hivePath_, regformat::serialize(parsed.hive));

@@ -14,10 +14,11 @@ CliParseResult parse(QStringList arguments)
 
 TEST(CliOptions, ReadsEverySetting)
 {
-    const CliParseResult r = parse({"-b", "96", "-B", "256", "-m", "m", "-V", "3", "-e", "c", "-h", "--lowpass",
-                                    "--ext-filter", "10,90", "--ms-setting", "20,30", "--units", "mmx,sse",
-                                    "--priority", "highest", "--format", "rmp", "--threads", "2", "-o", "out",
-                                    "a.wav", "b.wav"});
+    const CliParseResult r =
+        parse({"-b",      "96",      "-B",         "256",       "-m",           "m",     "-V",           "3",
+               "-e",      "c",       "-h",         "--lowpass", "--ext-filter", "10,90", "--ms-setting", "20,30",
+               "--units", "mmx,sse", "--priority", "highest",   "--format",     "rmp",   "--threads",    "2",
+               "-o",      "out",     "a.wav",      "b.wav"});
     ASSERT_EQ(r.error, QString());
     const CliOptions &o = r.options;
     EXPECT_EQ(o.bitRate, 96);
@@ -92,8 +93,7 @@ TEST(OutputNaming, ReplacesTheExtensionOfTheFileName)
 
 TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
 {
-    const QList<ConversionJob> jobs =
-        planConversions({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}, QString());
+    const QList<ConversionJob> jobs = planConversions({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}, QString());
     ASSERT_EQ(jobs.size(), 4);
     EXPECT_EQ(jobs[0].destination, QStringLiteral("d/x.mp3"));
     EXPECT_TRUE(jobs[0].refusal.isEmpty());

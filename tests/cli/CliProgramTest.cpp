@@ -29,8 +29,7 @@ protected:
 
     void writeTone(const QString &name, const SampleCoding &coding, double seconds)
     {
-        writeFile(path(name).toStdString(),
-                  toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
+        writeFile(path(name).toStdString(), toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
     }
 
     void startCli(QProcess &process, const QStringList &arguments)
@@ -162,8 +161,8 @@ TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
         const char *reason;
     } cases[] = {{mono, "16-bit 44.1 kHz stereo"}, {huge, "has no data"}};
     for (const auto &c : cases) {
-        const CliRun run = runCli({"-o", "x.mp3", "-"},
-                                  QByteArray(reinterpret_cast<const char *>(c.input.data()), qsizetype(c.input.size())));
+        const CliRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
+                                                                   qsizetype(c.input.size())));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.mp3")));

@@ -61,8 +61,7 @@ struct ScriptedError : std::runtime_error {
 // and exception. The result is filled in by the entry point.
 class CallScope {
 public:
-    explicit CallScope(const char *entry)
-        : FEntry(entry)
+    explicit CallScope(const char *entry) : FEntry(entry)
     {
         FCall.begin = ++callClock;
         FCall.trapsEnabled = fegetexcept();

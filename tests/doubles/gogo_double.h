@@ -18,17 +18,17 @@ extern "C" {
 #define GOGO_DOUBLE_TEXT_SIZE 1024
 
 typedef struct GogoDoubleCall {
-    char entry[32];        /* "MPGE_setConfigure", ..., or "GogoInputCallback" */
-    uint32_t item;         /* setConfigure, getConfigure */
-    uint32_t value1;       /* setConfigure; the byte count of a callback */
-    uintptr_t value2;      /* setConfigure */
+    char entry[32];                   /* "MPGE_setConfigure", ..., or "GogoInputCallback" */
+    uint32_t item;                    /* setConfigure, getConfigure */
+    uint32_t value1;                  /* setConfigure; the byte count of a callback */
+    uintptr_t value2;                 /* setConfigure */
     char text[GOGO_DOUBLE_TEXT_SIZE]; /* file name of items 1 and 2, copied during the call */
-    GogoMemoryInput memory; /* descriptor of item 1 in memory mode, copied during the call */
+    GogoMemoryInput memory;           /* descriptor of item 1 in memory mode, copied during the call */
     int32_t result;
-    int trapsEnabled;      /* floating-point traps enabled when the call began */
-    int idlePolicy;        /* the calling thread ran under SCHED_IDLE */
-    int nice;              /* the calling thread's nice value */
-    uint64_t begin, end;   /* order of entering and leaving, over all calls */
+    int trapsEnabled;    /* floating-point traps enabled when the call began */
+    int idlePolicy;      /* the calling thread ran under SCHED_IDLE */
+    int nice;            /* the calling thread's nice value */
+    uint64_t begin, end; /* order of entering and leaving, over all calls */
 } GogoDoubleCall;
 
 /* Back to the defaults: every call succeeds, 1 frame, version 0x0230,

@@ -183,8 +183,8 @@ TEST_F(GogoTeaEncode, RestartFromOnErrorWaitsForTheClose)
     QCoreApplication::processEvents();
 
     // The first encode's finish notice belongs to a replaced encode.
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"progress 0/4", "error 5", "progress 0/4", "progress 4/4",
-                                                      "finish false"}));
+    EXPECT_EQ(log.events(),
+              (std::vector<std::string>{"progress 0/4", "error 5", "progress 0/4", "progress 4/4", "finish false"}));
     EXPECT_EQ(gogo->EncodeResult(), 0);
     EXPECT_FALSE(gogo->IsEncoding());
 

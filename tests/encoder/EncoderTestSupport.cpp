@@ -75,9 +75,8 @@ EventLog::EventLog(TGogoTea &component)
 
 bool EventLog::finished() const
 {
-    return std::any_of(FEvents.begin(), FEvents.end(), [](const std::string &event) {
-        return event.rfind("finish", 0) == 0;
-    });
+    return std::any_of(FEvents.begin(), FEvents.end(),
+                       [](const std::string &event) { return event.rfind("finish", 0) == 0; });
 }
 
 bool EventLog::waitForFinish() const

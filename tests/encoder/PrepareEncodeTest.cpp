@@ -27,9 +27,21 @@ TEST_F(GogoTeaPrepare, DefaultSettingsInFileMode)
     gogo->SetDestinationFile(QStringLiteral("/music/out.mp3"));
     gogo->PrepareEncode();
 
-    EXPECT_EQ(configuredItems(), (std::vector<ConfigItem>{{1, 0}, {2, 0}, {8, 0}, {4, 128}, {9, 0}, {10, 1},
-                                                         {11, 1}, {12, 1}, {13, 1}, {14, 0}, {15, 0}, {17, 0},
-                                                         {3, 2}, {19, 1}, {26, 0}}));
+    EXPECT_EQ(configuredItems(), (std::vector<ConfigItem>{{1, 0},
+                                                          {2, 0},
+                                                          {8, 0},
+                                                          {4, 128},
+                                                          {9, 0},
+                                                          {10, 1},
+                                                          {11, 1},
+                                                          {12, 1},
+                                                          {13, 1},
+                                                          {14, 0},
+                                                          {15, 0},
+                                                          {17, 0},
+                                                          {3, 2},
+                                                          {19, 1},
+                                                          {26, 0}}));
     const std::vector<GogoDoubleCall> items = callsTo("MPGE_setConfigure");
     EXPECT_STREQ(items[0].text, "/music/in.wav");
     EXPECT_STREQ(items[1].text, "/music/out.mp3");
@@ -63,10 +75,25 @@ TEST_F(GogoTeaPrepare, EverySettingTurnedUp)
     gogo->MSSetting()->Enabled = true;
     gogo->PrepareEncode();
 
-    EXPECT_EQ(configuredItems(),
-              (std::vector<ConfigItem>{{1, 0}, {2, 0}, {8, 1}, {4, 320}, {9, 1}, {18, 3}, {10, 1}, {11, 1},
-                                       {12, 1}, {13, 1}, {14, 1}, {15, 1}, {17, 3}, {3, 0}, {19, 4},
-                                       {31, 55, 70}, {30, 40, 256}, {32, 75, 66}, {26, 2}}));
+    EXPECT_EQ(configuredItems(), (std::vector<ConfigItem>{{1, 0},
+                                                          {2, 0},
+                                                          {8, 1},
+                                                          {4, 320},
+                                                          {9, 1},
+                                                          {18, 3},
+                                                          {10, 1},
+                                                          {11, 1},
+                                                          {12, 1},
+                                                          {13, 1},
+                                                          {14, 1},
+                                                          {15, 1},
+                                                          {17, 3},
+                                                          {3, 0},
+                                                          {19, 4},
+                                                          {31, 55, 70},
+                                                          {30, 40, 256},
+                                                          {32, 75, 66},
+                                                          {26, 2}}));
 }
 
 TEST_F(GogoTeaPrepare, VBRRangeNeedsVBR)
@@ -140,25 +167,22 @@ TEST_P(UnitFilter, UnitsTheLibraryLacksAreLeftOut)
     EXPECT_EQ(countCalls("MPGE_getUnitStates"), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GogoTeaPrepare, UnitFilter,
-    ::testing::Values(
-        // Nothing reported: only the two special units follow Optimization.
-        UnitCase{{0}, {0}, 0x3F, {0, 0, 0, 0, 1, 1}},
-        UnitCase{{0}, {0}, 0x1F, {0, 0, 0, 0, 1, 0}},
-        // Everything reported: Optimization decides.
-        UnitCase{{0}, {0x2E}, 0x05, {1, 0, 1, 0, 0, 0}},
-        // One fresh read per unit; a failed read counts as nothing reported.
-        UnitCase{{0, 0, 0, 9}, {0x02, 0x00, 0x08, 0x2E}, 0x3F, {1, 0, 1, 0, 1, 1}}));
+INSTANTIATE_TEST_SUITE_P(GogoTeaPrepare, UnitFilter,
+                         ::testing::Values(
+                             // Nothing reported: only the two special units follow Optimization.
+                             UnitCase{{0}, {0}, 0x3F, {0, 0, 0, 0, 1, 1}}, UnitCase{{0}, {0}, 0x1F, {0, 0, 0, 0, 1, 0}},
+                             // Everything reported: Optimization decides.
+                             UnitCase{{0}, {0x2E}, 0x05, {1, 0, 1, 0, 0, 0}},
+                             // One fresh read per unit; a failed read counts as nothing reported.
+                             UnitCase{{0, 0, 0, 9}, {0x02, 0x00, 0x08, 0x2E}, 0x3F, {1, 0, 1, 0, 1, 1}}));
 
 TEST_F(GogoTeaPrepare, CCITTEmphasisIsPassedAsThree)
 {
     gogo->SetEmphasis(TGogoTea::_CCITT_EMPH);
     gogo->PrepareEncode();
     const std::vector<ConfigItem> items = configuredItems();
-    const auto emphasis = std::find_if(items.begin(), items.end(), [](const ConfigItem &item) {
-        return item.item == 17;
-    });
+    const auto emphasis =
+        std::find_if(items.begin(), items.end(), [](const ConfigItem &item) { return item.item == 17; });
     ASSERT_NE(emphasis, items.end());
     EXPECT_EQ(emphasis->value1, 3u);
 }

@@ -20,11 +20,11 @@ QStringList ownPropertyNames(const QMetaObject &meta)
 TEST(GogoTeaDeclaration, PropertiesAreDeclaredByTheirNamesInOrder)
 {
     EXPECT_EQ(ownPropertyNames(TGogoTea::staticMetaObject),
-              QStringList({"Priority", "UnitStates", "VersionString", "VersionCode", "DLLPath", "AllFrames",
-                           "Frequency", "SourceFile", "DestinationFile", "IsEncoding", "Processors", "Emphasis",
-                           "UsePsyAnalize", "UseLPF", "UseVBR", "VBRLevel", "Optimization", "EncodeFormat",
-                           "EncodeMode", "EncodeType", "EncodeResult", "BitRate", "ExtFilter", "VBRBitrate",
-                           "MSSetting"}));
+              QStringList({"Priority",     "UnitStates",   "VersionString", "VersionCode",     "DLLPath",
+                           "AllFrames",    "Frequency",    "SourceFile",    "DestinationFile", "IsEncoding",
+                           "Processors",   "Emphasis",     "UsePsyAnalize", "UseLPF",          "UseVBR",
+                           "VBRLevel",     "Optimization", "EncodeFormat",  "EncodeMode",      "EncodeType",
+                           "EncodeResult", "BitRate",      "ExtFilter",     "VBRBitrate",      "MSSetting"}));
     EXPECT_EQ(ownPropertyNames(TExtFilter::staticMetaObject), QStringList({"Low", "High", "Enabled"}));
     EXPECT_EQ(ownPropertyNames(TVBRBitrate::staticMetaObject), QStringList({"Enabled", "Low", "High"}));
     EXPECT_EQ(ownPropertyNames(TMSSetting::staticMetaObject), QStringList({"Enabled", "Threshold", "Power"}));
@@ -34,11 +34,25 @@ TEST_F(GogoTeaSettings, DefaultsAfterConstruction)
 {
     gogo = std::make_unique<TGogoTea>();
     const std::vector<std::pair<const char *, QVariant>> expected{
-        {"Priority", "tpIdle"}, {"DLLPath", ""}, {"AllFrames", 0}, {"Frequency", 100}, {"SourceFile", ""},
-        {"DestinationFile", ""}, {"IsEncoding", false}, {"Processors", 1}, {"Emphasis", "_NO_EMPH"},
-        {"UsePsyAnalize", false}, {"UseLPF", false}, {"UseVBR", false}, {"VBRLevel", 5},
-        {"Optimization", "[_USE_MMX,_USE_3DNOW,_USE_KNI,_USE_EX_3DNOW]"}, {"EncodeFormat", "_FORMAT_OF_MP3"},
-        {"EncodeMode", "_FILE"}, {"EncodeType", "_JOINT"}, {"EncodeResult", 0}, {"BitRate", 128}};
+        {"Priority", "tpIdle"},
+        {"DLLPath", ""},
+        {"AllFrames", 0},
+        {"Frequency", 100},
+        {"SourceFile", ""},
+        {"DestinationFile", ""},
+        {"IsEncoding", false},
+        {"Processors", 1},
+        {"Emphasis", "_NO_EMPH"},
+        {"UsePsyAnalize", false},
+        {"UseLPF", false},
+        {"UseVBR", false},
+        {"VBRLevel", 5},
+        {"Optimization", "[_USE_MMX,_USE_3DNOW,_USE_KNI,_USE_EX_3DNOW]"},
+        {"EncodeFormat", "_FORMAT_OF_MP3"},
+        {"EncodeMode", "_FILE"},
+        {"EncodeType", "_JOINT"},
+        {"EncodeResult", 0},
+        {"BitRate", 128}};
     for (const auto &[name, value] : expected)
         EXPECT_EQ(gogo->property(name).toString(), value.toString()) << name;
 
@@ -92,8 +106,8 @@ struct ObjectCase {
 // Fields of a settings object as "Enabled,first,second", whatever their order.
 std::string fieldsOf(const QObject &object, const char *first, const char *second)
 {
-    return object.property("Enabled").toString().toStdString() + "," +
-           object.property(first).toString().toStdString() + "," + object.property(second).toString().toStdString();
+    return object.property("Enabled").toString().toStdString() + "," + object.property(first).toString().toStdString()
+           + "," + object.property(second).toString().toStdString();
 }
 
 std::unique_ptr<QObject> newSettingsObject(const std::string &property)
@@ -175,12 +189,21 @@ TEST_F(GogoTeaSettings, EverySetterButPriorityIsRefusedDuringAnEncode)
     startEndlessEncode();
     ASSERT_TRUE(gogo->IsEncoding());
     TVBRBitrate vbr;
-    const std::vector<std::pair<const char *, QVariant>> writes{
-        {"Frequency", 7}, {"SourceFile", "other.wav"}, {"DestinationFile", "other.mp3"}, {"Processors", 2},
-        {"Emphasis", "_CCITT_EMPH"}, {"UsePsyAnalize", true}, {"UseLPF", true}, {"UseVBR", true},
-        {"VBRLevel", 1}, {"Optimization", 0}, {"EncodeFormat", "_FORMAT_OF_RIFF_WAVE"},
-        {"EncodeMode", "_MEMORY"}, {"EncodeType", "_MONO"}, {"BitRate", 320},
-        {"VBRBitrate", QVariant::fromValue(&vbr)}};
+    const std::vector<std::pair<const char *, QVariant>> writes{{"Frequency", 7},
+                                                                {"SourceFile", "other.wav"},
+                                                                {"DestinationFile", "other.mp3"},
+                                                                {"Processors", 2},
+                                                                {"Emphasis", "_CCITT_EMPH"},
+                                                                {"UsePsyAnalize", true},
+                                                                {"UseLPF", true},
+                                                                {"UseVBR", true},
+                                                                {"VBRLevel", 1},
+                                                                {"Optimization", 0},
+                                                                {"EncodeFormat", "_FORMAT_OF_RIFF_WAVE"},
+                                                                {"EncodeMode", "_MEMORY"},
+                                                                {"EncodeType", "_MONO"},
+                                                                {"BitRate", 320},
+                                                                {"VBRBitrate", QVariant::fromValue(&vbr)}};
     for (const auto &[name, value] : writes) {
         const QVariant before = gogo->property(name);
         expectGogoError([&, name = name, value = value] { gogo->setProperty(name, value); }, BusyMessage);

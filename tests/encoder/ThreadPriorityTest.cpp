@@ -27,13 +27,14 @@ TEST_P(PriorityMapping, LowToHighAroundTheProcessNice)
     EXPECT_EQ(schedulingFor(GetParam().priority, GetParam().processNice), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreadPriority, PriorityMapping,
-    ::testing::Values(MappingCase{tpIdle, 0, {true, 0}}, MappingCase{tpLowest, 0, {false, 10}},
-                      MappingCase{tpLower, 0, {false, 5}}, MappingCase{tpNormal, 0, {false, 0}},
-                      MappingCase{tpHigher, 0, {false, -5}}, MappingCase{tpHighest, 0, {false, -10}},
-                      MappingCase{tpTimeCritical, 0, {false, -20}}, MappingCase{tpLowest, 15, {false, 19}},
-                      MappingCase{tpTimeCritical, 5, {false, -15}}));
+INSTANTIATE_TEST_SUITE_P(ThreadPriority, PriorityMapping,
+                         ::testing::Values(MappingCase{tpIdle, 0, {true, 0}}, MappingCase{tpLowest, 0, {false, 10}},
+                                           MappingCase{tpLower, 0, {false, 5}}, MappingCase{tpNormal, 0, {false, 0}},
+                                           MappingCase{tpHigher, 0, {false, -5}},
+                                           MappingCase{tpHighest, 0, {false, -10}},
+                                           MappingCase{tpTimeCritical, 0, {false, -20}},
+                                           MappingCase{tpLowest, 15, {false, 19}},
+                                           MappingCase{tpTimeCritical, 5, {false, -15}}));
 
 // Runs `body` in a child process that has given up root, with RLIMIT_NICE
 // raised to 25 where this machine allows it; the child's exit status is the
@@ -67,17 +68,19 @@ TEST(ThreadPriority, RefusedRaiseStopsAtTheHighestAllowed)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to give up privilege in a child";
     EXPECT_EQ(unprivileged([] {
-        const int lowered = applyThreadPriority(gettid(), tpLowest).nice;
-        const ThreadScheduling reached = applyThreadPriority(gettid(), tpTimeCritical);
-        const int expected = std::min(lowered, std::max(niceFloor(), -20));
-        return reached == ThreadScheduling{false, expected} ? 0 : 1;
-    }), 0);
+                  const int lowered = applyThreadPriority(gettid(), tpLowest).nice;
+                  const ThreadScheduling reached = applyThreadPriority(gettid(), tpTimeCritical);
+                  const int expected = std::min(lowered, std::max(niceFloor(), -20));
+                  return reached == ThreadScheduling{false, expected} ? 0 : 1;
+              }),
+              0);
     // Leaving SCHED_IDLE counts as a raise to the current nice value.
     EXPECT_EQ(unprivileged([] {
-        const int nice = applyThreadPriority(gettid(), tpIdle).nice;
-        const ThreadScheduling reached = applyThreadPriority(gettid(), tpNormal);
-        return reached.idle == (nice < niceFloor()) ? 0 : 1;
-    }), 0);
+                  const int nice = applyThreadPriority(gettid(), tpIdle).nice;
+                  const ThreadScheduling reached = applyThreadPriority(gettid(), tpNormal);
+                  return reached.idle == (nice < niceFloor()) ? 0 : 1;
+              }),
+              0);
 }
 
 TEST(ThreadPriority, PrivilegedThreadGoesWhereAsked)

@@ -13,8 +13,7 @@ namespace {
 
 constexpr double kTone = 440.0;
 
-struct FrameCase
-{
+struct FrameCase {
     const char *name;
     int channels;
     int rate;
@@ -27,9 +26,7 @@ void PrintTo(const FrameCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class FrameTotalTest : public GogoTest, public ::testing::WithParamInterface<FrameCase>
-{
-};
+class FrameTotalTest : public GogoTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameTotalTest, ProcessFrameCallsMatchTheAnnouncedTotal)
 {
@@ -56,17 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameCase{"NoSamples", 2, 44100, 0}, FrameCase{"OneSample", 2, 48000, 1},
                       FrameCase{"ExactMultipleMpeg1", 2, 44100, 1152 * 3},
                       FrameCase{"OneOverMultipleMpeg1", 2, 44100, 1152 * 3 + 1},
-                      FrameCase{"ExactMultipleMpeg2", 1, 22050, 576 * 4},
-                      FrameCase{"Mpeg25Rate", 1, 8000, 1000},
-                      FrameCase{"ResampledDown", 2, 96000, 10000},
-                      FrameCase{"ResampledOddRate", 2, 37800, 5000},
+                      FrameCase{"ExactMultipleMpeg2", 1, 22050, 576 * 4}, FrameCase{"Mpeg25Rate", 1, 8000, 1000},
+                      FrameCase{"ResampledDown", 2, 96000, 10000}, FrameCase{"ResampledOddRate", 2, 37800, 5000},
                       FrameCase{"VbrMono", 1, 44100, 20000, {{GOGO_ITEM_VBR, 3}, {GOGO_ITEM_CHANNEL_MODE, 0}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Memory input: a tone served through the callback, as the caller's ring
 // buffer does: whole buffers, the last one zero-padded, then "no input".
-class MemoryFeed
-{
+class MemoryFeed {
 public:
     static void start(const Bytes &pcm)
     {
@@ -122,8 +116,7 @@ EncodeOutcome finishEncode(const std::vector<Item> &items)
     return outcome;
 }
 
-struct MemoryCase
-{
+struct MemoryCase {
     const char *name;
     SampleCoding coding;
     int64_t frames;
@@ -135,9 +128,7 @@ void PrintTo(const MemoryCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class MemoryInputTest : public GogoTest, public ::testing::WithParamInterface<MemoryCase>
-{
-};
+class MemoryInputTest : public GogoTest, public ::testing::WithParamInterface<MemoryCase> {};
 
 TEST_P(MemoryInputTest, EncodesWhatTheCallbackDelivers)
 {
@@ -193,8 +184,7 @@ TEST_F(GogoTest, CallbackAnsweringNeitherFilledNorEndedIsAReadError)
     EXPECT_TRUE(folderEntries().empty());
 }
 
-struct SettingsCase
-{
+struct SettingsCase {
     const char *name;
     std::vector<Item> items;
     int32_t detect;
@@ -206,9 +196,7 @@ void PrintTo(const SettingsCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SettingsTest : public GogoTest, public ::testing::WithParamInterface<SettingsCase>
-{
-};
+class SettingsTest : public GogoTest, public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(SettingsTest, ItemsAreAppliedOrRefusedAtDetect)
 {
@@ -237,11 +225,21 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"ForcedMidSide", {{GOGO_ITEM_CHANNEL_MODE, 3}, {GOGO_ITEM_MS_PARAM, 75, 66}}, GOGO_OK},
         SettingsCase{"DualChannelAsStereo", {{GOGO_ITEM_CHANNEL_MODE, 4}}, GOGO_OK},
         SettingsCase{"EveryOptionOn",
-                     {{GOGO_ITEM_BITRATE, 192}, {GOGO_ITEM_PSYCHO, 1}, {GOGO_ITEM_LOWPASS, 1}, {10, 1}, {11, 1}, {12, 1},
-                      {13, 1}, {14, 1}, {15, 1}, {GOGO_ITEM_EMPHASIS, 3}, {GOGO_ITEM_PROCESSORS, 2},
+                     {{GOGO_ITEM_BITRATE, 192},
+                      {GOGO_ITEM_PSYCHO, 1},
+                      {GOGO_ITEM_LOWPASS, 1},
+                      {10, 1},
+                      {11, 1},
+                      {12, 1},
+                      {13, 1},
+                      {14, 1},
+                      {15, 1},
+                      {GOGO_ITEM_EMPHASIS, 3},
+                      {GOGO_ITEM_PROCESSORS, 2},
                       {GOGO_ITEM_EXT_FILTER, 55, 70}},
                      GOGO_OK},
-        SettingsCase{"HighBitrateNarrowFilterBand", {{GOGO_ITEM_BITRATE, 320}, {GOGO_ITEM_EXT_FILTER, 10, 20}}, GOGO_OK},
+        SettingsCase{
+            "HighBitrateNarrowFilterBand", {{GOGO_ITEM_BITRATE, 320}, {GOGO_ITEM_EXT_FILTER, 10, 20}}, GOGO_OK},
         SettingsCase{"UnknownBitrate", {{GOGO_ITEM_BITRATE, 100}}, GOGO_ERR_SETTINGS},
         SettingsCase{"EmphasisTwo", {{GOGO_ITEM_EMPHASIS, 2}}, GOGO_ERR_SETTINGS},
         SettingsCase{"VbrQualityTen", {{GOGO_ITEM_VBR, 10}}, GOGO_ERR_SETTINGS},
@@ -263,9 +261,13 @@ TEST_F(GogoTest, BitrateBeyondTheOutputMpegVersionIsRefused)
 TEST_F(GogoTest, SettingsAreReportedBack)
 {
     ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
-    const std::vector<std::pair<uint32_t, int32_t>> defaults = {
-        {GOGO_ITEM_CHANNEL_MODE, 2}, {GOGO_ITEM_BITRATE, 128}, {GOGO_ITEM_EMPHASIS, 0}, {GOGO_ITEM_OUTPUT_FORMAT, 0},
-        {GOGO_ITEM_PROCESSORS, 1},   {GOGO_ITEM_VBR, -1},      {10, 0}};
+    const std::vector<std::pair<uint32_t, int32_t>> defaults = {{GOGO_ITEM_CHANNEL_MODE, 2},
+                                                                {GOGO_ITEM_BITRATE, 128},
+                                                                {GOGO_ITEM_EMPHASIS, 0},
+                                                                {GOGO_ITEM_OUTPUT_FORMAT, 0},
+                                                                {GOGO_ITEM_PROCESSORS, 1},
+                                                                {GOGO_ITEM_VBR, -1},
+                                                                {10, 0}};
     for (const auto &[item, expected] : defaults) {
         int32_t value = -99;
         EXPECT_EQ(MPGE_getConfigure(item, &value), GOGO_OK) << item;
@@ -306,7 +308,7 @@ TEST_F(GogoTest, CallsOutOfOrderAreRefused)
     ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
     EXPECT_EQ(MPGE_processFrame(), GOGO_ERR_SEQUENCE);
     EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &total), GOGO_ERR_SEQUENCE);
-    EXPECT_EQ(MPGE_detectConfigure(), GOGO_ERR_SETTINGS); // no source or destination yet
+    EXPECT_EQ(MPGE_detectConfigure(), GOGO_ERR_SETTINGS);  // no source or destination yet
     MPGE_setConfigure(GOGO_ITEM_INPUT, GOGO_INPUT_FILE, reinterpret_cast<uintptr_t>(source.c_str()));
     MPGE_setConfigure(GOGO_ITEM_OUTPUT, 0, reinterpret_cast<uintptr_t>(destination.c_str()));
     ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
@@ -357,4 +359,4 @@ TEST(GogoIdentity, UnitStatesReportOnlyKnownUnits)
     EXPECT_EQ(MPGE_getUnitStates(nullptr), GOGO_ERR_ARGUMENT);
 }
 
-} // namespace
+}  // namespace

@@ -61,8 +61,8 @@ Bytes riffChunk(const Bytes &file, const std::string &id)
 {
     std::size_t pos = 12;
     while (pos + 8 <= file.size()) {
-        const uint32_t size = file[pos + 4] | file[pos + 5] << 8 | file[pos + 6] << 16
-            | static_cast<uint32_t>(file[pos + 7]) << 24;
+        const uint32_t size =
+            file[pos + 4] | file[pos + 5] << 8 | file[pos + 6] << 16 | static_cast<uint32_t>(file[pos + 7]) << 24;
         if (std::memcmp(file.data() + pos, id.data(), 4) == 0) {
             const std::size_t end = std::min(file.size(), pos + 8 + size);
             return Bytes(file.begin() + static_cast<std::ptrdiff_t>(pos + 8),
@@ -73,4 +73,4 @@ Bytes riffChunk(const Bytes &file, const std::string &id)
     return {};
 }
 
-} // namespace gogotest
+}  // namespace gogotest

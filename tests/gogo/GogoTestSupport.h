@@ -10,23 +10,21 @@
 
 namespace gogotest {
 
-struct Item
-{
+struct Item {
     uint32_t item;
     uint32_t value1;
     uintptr_t value2 = 0;
-    std::string text = {}; // when set, value2 is its address
+    std::string text = {};  // when set, value2 is its address
 
     uintptr_t secondValue() const { return text.empty() ? value2 : reinterpret_cast<uintptr_t>(text.c_str()); }
 };
 
 // What one encode through the entry points came to.
-struct EncodeOutcome
-{
+struct EncodeOutcome {
     int32_t detect = -1;
     int32_t frameTotal = -1;
-    int32_t calls = 0;       // processFrame calls until a non-zero result
-    int32_t lastResult = -1; // that non-zero result
+    int32_t calls = 0;        // processFrame calls until a non-zero result
+    int32_t lastResult = -1;  // that non-zero result
 };
 
 // Initialises, passes the items, detects and (if detect succeeded) runs
@@ -36,8 +34,7 @@ EncodeOutcome runEncode(const std::vector<Item> &items, int32_t maxCalls = 1 << 
 std::vector<Item> fileItems(const std::string &source, const std::string &destination);
 
 // A fresh folder per test, removed afterwards.
-class GogoTest : public ::testing::Test
-{
+class GogoTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -52,4 +49,4 @@ protected:
 // The bytes of the first chunk `id` in a RIFF file, or empty when there is none.
 Bytes riffChunk(const Bytes &file, const std::string &id);
 
-} // namespace gogotest
+}  // namespace gogotest

@@ -32,8 +32,7 @@ bool startsWith(const Bytes &bytes, const char *text)
     return bytes.size() >= std::strlen(text) && std::memcmp(bytes.data(), text, std::strlen(text)) == 0;
 }
 
-class OutputTest : public GogoTest
-{
+class OutputTest : public GogoTest {
 protected:
     void SetUp() override
     {
@@ -61,7 +60,7 @@ TEST_F(OutputTest, PlainMp3DecodesToTheSource)
     ASSERT_EQ(encode({{GOGO_ITEM_OUTPUT_FORMAT, 0}}).lastResult, GOGO_END);
     const Bytes file = readFile(path("out.mp3"));
     ASSERT_GE(file.size(), 2u);
-    EXPECT_EQ(file[0], 0xFF); // a frame sync, nothing before it
+    EXPECT_EQ(file[0], 0xFF);  // a frame sync, nothing before it
     expectDecodesToTheSource(file);
 }
 
@@ -76,11 +75,11 @@ TEST_F(OutputTest, RiffWaveCarriesMpegLayer3FormatFactAndData)
     const Bytes fmt = riffChunk(file, "fmt ");
     ASSERT_GE(fmt.size(), 30u);
     EXPECT_EQ(le16At(fmt, 0), 0x0055);
-    EXPECT_EQ(le16At(fmt, 2), 2);          // channels
-    EXPECT_EQ(le32At(fmt, 4), 44100u);     // rate
-    EXPECT_EQ(le32At(fmt, 8), 128u * 125); // bytes per second
-    EXPECT_EQ(le16At(fmt, 16), 12);        // MPEGLAYER3WAVEFORMAT extra bytes
-    EXPECT_EQ(le16At(fmt, 18), 1);         // MPEG id
+    EXPECT_EQ(le16At(fmt, 2), 2);           // channels
+    EXPECT_EQ(le32At(fmt, 4), 44100u);      // rate
+    EXPECT_EQ(le32At(fmt, 8), 128u * 125);  // bytes per second
+    EXPECT_EQ(le16At(fmt, 16), 12);         // MPEGLAYER3WAVEFORMAT extra bytes
+    EXPECT_EQ(le16At(fmt, 18), 1);          // MPEG id
     const Bytes fact = riffChunk(file, "fact");
     ASSERT_EQ(fact.size(), 4u);
     EXPECT_EQ(le32At(fact, 0), static_cast<uint32_t>(kFrames));
@@ -100,8 +99,7 @@ TEST_F(OutputTest, RiffRmp3HoldsTheStreamInItsDataChunk)
     expectDecodesToTheSource(data);
 }
 
-struct TagCase
-{
+struct TagCase {
     const char *name;
     std::vector<Item> items;
     const char *tag;
@@ -112,9 +110,7 @@ void PrintTo(const TagCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class InfoTagTest : public OutputTest, public ::testing::WithParamInterface<TagCase>
-{
-};
+class InfoTagTest : public OutputTest, public ::testing::WithParamInterface<TagCase> {};
 
 // The info tag sits in the first frame; players take duration and gapless trim from it.
 TEST_P(InfoTagTest, FirstFrameCarriesTheTag)
@@ -128,11 +124,11 @@ TEST_P(InfoTagTest, FirstFrameCarriesTheTag)
     expectDecodesToTheSource(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, InfoTagTest,
-                         ::testing::Values(TagCase{"Cbr", {}, "Info"},
-                                           TagCase{"Vbr", {{GOGO_ITEM_VBR, 4}}, "Xing"},
-                                           TagCase{"VbrWithRange", {{GOGO_ITEM_VBR, 2}, {GOGO_ITEM_VBR_RANGE, 32, 192}}, "Xing"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tags, InfoTagTest,
+    ::testing::Values(TagCase{"Cbr", {}, "Info"}, TagCase{"Vbr", {{GOGO_ITEM_VBR, 4}}, "Xing"},
+                      TagCase{"VbrWithRange", {{GOGO_ITEM_VBR, 2}, {GOGO_ITEM_VBR_RANGE, 32, 192}}, "Xing"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, AbortKeepsTheEarlierDestinationAndLeavesNoTemporaryFile)
 {
@@ -140,7 +136,7 @@ TEST_F(OutputTest, AbortKeepsTheEarlierDestinationAndLeavesNoTemporaryFile)
 
     const EncodeOutcome outcome = encode({}, 5);
 
-    EXPECT_EQ(outcome.lastResult, -1); // still running when closed
+    EXPECT_EQ(outcome.lastResult, -1);  // still running when closed
     EXPECT_EQ(readFile(path("out.mp3")), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
 }
@@ -178,9 +174,7 @@ TEST_F(OutputTest, CompletedEncodeReplacesTheDestinationWithUsualPermissions)
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
 }
 
-class SameFileTest : public OutputTest, public ::testing::WithParamInterface<const char *>
-{
-};
+class SameFileTest : public OutputTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(SameFileTest, DestinationThatIsTheSourceIsRefused)
 {
@@ -209,12 +203,13 @@ TEST_F(OutputTest, DestinationFolderThatCannotTakeFilesIsRefused)
     EXPECT_EQ(runEncode(fileItems(path("in.wav"), path("absent/out.mp3"))).detect, GOGO_ERR_OUTPUT_CREATE);
 
     if (::geteuid() == 0)
-        return; // permissions do not bind root
+        return;  // permissions do not bind root
     std::filesystem::create_directory(path("locked"));
-    std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(path("locked"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(runEncode(fileItems(path("in.wav"), path("locked/out.mp3"))).detect, GOGO_ERR_OUTPUT_CREATE);
     std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
     EXPECT_TRUE(std::filesystem::is_empty(path("locked")));
 }
 
-} // namespace
+}  // namespace

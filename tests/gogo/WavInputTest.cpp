@@ -13,8 +13,7 @@ namespace {
 
 constexpr double kTone = 440.0;
 
-struct CodingCase
-{
+struct CodingCase {
     const char *name;
     SampleCoding coding;
 };
@@ -43,9 +42,7 @@ void expectSameAudio(const Bytes &mp3, const SampleCoding &coding, int64_t frame
         EXPECT_GT(toneShare(audio.channel(c), audio.rate, kTone * (1.0 + c / 2.0)), 0.9) << "channel " << c;
 }
 
-class CodingTest : public GogoTest, public ::testing::WithParamInterface<CodingCase>
-{
-};
+class CodingTest : public GogoTest, public ::testing::WithParamInterface<CodingCase> {};
 
 TEST_P(CodingTest, EncodesTheToneForItsWholeLength)
 {
@@ -61,34 +58,30 @@ TEST_P(CodingTest, EncodesTheToneForItsWholeLength)
     expectSameAudio(readFile(path("out.mp3")), coding, frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codings, CodingTest,
-    ::testing::Values(CodingCase{"Pcm16Stereo44100", {2, 44100, 16, false, false}},
-                      CodingCase{"Pcm16Mono44100", {1, 44100, 16, false, false}},
-                      CodingCase{"Pcm8Mono8000", {1, 8000, 8, false, false}},
-                      CodingCase{"Pcm8Stereo11025", {2, 11025, 8, false, false}},
-                      CodingCase{"Pcm24Stereo48000", {2, 48000, 24, false, false}},
-                      CodingCase{"Pcm24Mono22050", {1, 22050, 24, false, false}},
-                      CodingCase{"Pcm32Stereo32000", {2, 32000, 32, false, false}},
-                      CodingCase{"Float32Stereo44100", {2, 44100, 32, true, false}},
-                      CodingCase{"Float32Mono16000", {1, 16000, 32, true, false}},
-                      CodingCase{"Float64Stereo96000", {2, 96000, 64, true, false}},
-                      CodingCase{"Float64Mono12000", {1, 12000, 64, true, false}},
-                      CodingCase{"Extensible16Stereo24000", {2, 24000, 16, false, true}},
-                      CodingCase{"ExtensibleFloatStereo48000", {2, 48000, 32, true, true}},
-                      CodingCase{"Pcm16Stereo37800Resampled", {2, 37800, 16, false, false}}),
-    caseName<CodingCase>);
+INSTANTIATE_TEST_SUITE_P(Codings, CodingTest,
+                         ::testing::Values(CodingCase{"Pcm16Stereo44100", {2, 44100, 16, false, false}},
+                                           CodingCase{"Pcm16Mono44100", {1, 44100, 16, false, false}},
+                                           CodingCase{"Pcm8Mono8000", {1, 8000, 8, false, false}},
+                                           CodingCase{"Pcm8Stereo11025", {2, 11025, 8, false, false}},
+                                           CodingCase{"Pcm24Stereo48000", {2, 48000, 24, false, false}},
+                                           CodingCase{"Pcm24Mono22050", {1, 22050, 24, false, false}},
+                                           CodingCase{"Pcm32Stereo32000", {2, 32000, 32, false, false}},
+                                           CodingCase{"Float32Stereo44100", {2, 44100, 32, true, false}},
+                                           CodingCase{"Float32Mono16000", {1, 16000, 32, true, false}},
+                                           CodingCase{"Float64Stereo96000", {2, 96000, 64, true, false}},
+                                           CodingCase{"Float64Mono12000", {1, 12000, 64, true, false}},
+                                           CodingCase{"Extensible16Stereo24000", {2, 24000, 16, false, true}},
+                                           CodingCase{"ExtensibleFloatStereo48000", {2, 48000, 32, true, true}},
+                                           CodingCase{"Pcm16Stereo37800Resampled", {2, 37800, 16, false, false}}),
+                         caseName<CodingCase>);
 
-struct LayoutCase
-{
+struct LayoutCase {
     const char *name;
     Bytes file;
     int64_t framesPresent;
 };
 
-class LayoutTest : public GogoTest, public ::testing::WithParamInterface<LayoutCase>
-{
-};
+class LayoutTest : public GogoTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutTest, EncodesTheSamplesThatAreThere)
 {
@@ -119,7 +112,10 @@ LayoutCase dataBeforeFmt()
 LayoutCase truncatedData(const char *name, uint32_t declared)
 {
     return {name,
-            RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", declared, toneSamples(kCd, kFrames, kTone)).bytes(),
+            RiffBuilder()
+                .chunk("fmt ", fmtBody(kCd))
+                .chunkClaiming("data", declared, toneSamples(kCd, kFrames, kTone))
+                .bytes(),
             kFrames};
 }
 
@@ -133,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest,
                                            truncatedData("DataSizeUnknown", 0xFFFFFFFFu)),
                          caseName<LayoutCase>);
 
-struct BadInputCase
-{
+struct BadInputCase {
     const char *name;
     Bytes file;
     int32_t expected = GOGO_ERR_INPUT_FORMAT;
@@ -155,9 +150,7 @@ void PrintTo(const BadInputCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class BadInputTest : public GogoTest, public ::testing::WithParamInterface<BadInputCase>
-{
-};
+class BadInputTest : public GogoTest, public ::testing::WithParamInterface<BadInputCase> {};
 
 TEST_P(BadInputTest, IsRefusedAtDetectAndLeavesNoOutput)
 {
@@ -171,19 +164,18 @@ TEST_P(BadInputTest, IsRefusedAtDetectAndLeavesNoOutput)
 
 INSTANTIATE_TEST_SUITE_P(
     BadInputs, BadInputTest,
-    ::testing::Values(
-        BadInputCase{"Empty", {}}, BadInputCase{"TenBytes", text("RIFF\x04\0\0\0WA")},
-        BadInputCase{"TextFile", text("This is not a WAV file at all, just some words.\n")},
-        BadInputCase{"NoDataChunk", RiffBuilder().chunk("fmt ", fmtBody(kCd)).bytes()},
-        BadInputCase{"NoFmtChunk", RiffBuilder().chunk("data", Bytes(400, 0)).bytes()},
-        BadInputCase{"ZeroChannels", withFmt(fmtBodyWithTag(1, 0, 44100, 16))},
-        BadInputCase{"SixChannels", withFmt(fmtBodyWithTag(1, 6, 44100, 16))},
-        BadInputCase{"ByteRateZero", withFmt(fmtBody(kCd, 0))},
-        BadInputCase{"BlockAlignZero", withFmt(fmtBody(kCd, -1, 0))},
-        BadInputCase{"Adpcm", withFmt(fmtBodyWithTag(2, 2, 44100, 4))},
-        BadInputCase{"TwelveBitPcm", withFmt(fmtBodyWithTag(1, 1, 44100, 12))},
-        BadInputCase{"ShortFmtChunk", withFmt(Bytes(12, 1))},
-        BadInputCase{"ZeroRate", withFmt(fmtBodyWithTag(1, 2, 0, 16))}),
+    ::testing::Values(BadInputCase{"Empty", {}}, BadInputCase{"TenBytes", text("RIFF\x04\0\0\0WA")},
+                      BadInputCase{"TextFile", text("This is not a WAV file at all, just some words.\n")},
+                      BadInputCase{"NoDataChunk", RiffBuilder().chunk("fmt ", fmtBody(kCd)).bytes()},
+                      BadInputCase{"NoFmtChunk", RiffBuilder().chunk("data", Bytes(400, 0)).bytes()},
+                      BadInputCase{"ZeroChannels", withFmt(fmtBodyWithTag(1, 0, 44100, 16))},
+                      BadInputCase{"SixChannels", withFmt(fmtBodyWithTag(1, 6, 44100, 16))},
+                      BadInputCase{"ByteRateZero", withFmt(fmtBody(kCd, 0))},
+                      BadInputCase{"BlockAlignZero", withFmt(fmtBody(kCd, -1, 0))},
+                      BadInputCase{"Adpcm", withFmt(fmtBodyWithTag(2, 2, 44100, 4))},
+                      BadInputCase{"TwelveBitPcm", withFmt(fmtBodyWithTag(1, 1, 44100, 12))},
+                      BadInputCase{"ShortFmtChunk", withFmt(Bytes(12, 1))},
+                      BadInputCase{"ZeroRate", withFmt(fmtBodyWithTag(1, 2, 0, 16))}),
     caseName<BadInputCase>);
 
 TEST_F(GogoTest, SourceShrinkingMidEncodeIsAReadErrorAndLeavesNoOutput)
@@ -217,4 +209,4 @@ TEST_F(GogoTest, MissingSourceCannotBeOpened)
     EXPECT_TRUE(folderEntries().empty());
 }
 
-} // namespace
+}  // namespace

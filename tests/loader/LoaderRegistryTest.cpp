@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     Registries, GogoLoaderWithoutInstallPath,
     ::testing::Values(
         MissingInstallPath{"no_hive", [] {}},
-        MissingInstallPath{"only_the_parent_key",
-                           [] { EXPECT_TRUE(platform::Registry().openKey(QStringLiteral("Software\\MarineCat"), true)); }},
+        MissingInstallPath{
+            "only_the_parent_key",
+            [] { EXPECT_TRUE(platform::Registry().openKey(QStringLiteral("Software\\MarineCat"), true)); }},
         MissingInstallPath{"key_without_the_value",
                            [] { installKey()->writeString(QStringLiteral("OTHER"), PlainLibrary); }},
         MissingInstallPath{"empty_value", [] { setInstallPath(QString()); }},

@@ -31,7 +31,8 @@ const QString LumiqKey = QStringLiteral("Software\\Lumiq");
 // Test names from the cases' labels.
 const auto nameFromLabel = [](const auto &info) {
     std::string name = info.param.label;
-    std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 };
 
@@ -62,18 +63,19 @@ TEST_P(RegistryReadableFile, ReadsTheValue)
 INSTANTIATE_TEST_SUITE_P(
     Forms, RegistryReadableFile,
     ::testing::Values(
-        ReadableCase{"crlf", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Lumiq]\r\n"
-                             "\"a\"=\"x\"\r\n",
+        ReadableCase{"crlf",
+                     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Lumiq]\r\n"
+                     "\"a\"=\"x\"\r\n",
                      QStringLiteral("x")},
         ReadableCase{"bom", "\xEF\xBB\xBF" + Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=\"x\"\n",
                      QStringLiteral("x")},
-        ReadableCase{"no final line end", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=dword:0000007b",
-                     123},
+        ReadableCase{"no final line end", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=dword:0000007b", 123},
         ReadableCase{"short upper-case dword", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=DWORD:FF\n", 255},
         ReadableCase{"negative dword", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=dword:fffffffe\n", -2},
         ReadableCase{"key repeated in another case",
-                     Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"b\"=\"y\"\n\n"
-                              "[hkey_current_user\\SOFTWARE\\lumiq]\n\"a\"=\"x\"\n",
+                     Header
+                         + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"b\"=\"y\"\n\n"
+                           "[hkey_current_user\\SOFTWARE\\lumiq]\n\"a\"=\"x\"\n",
                      QStringLiteral("x")},
         ReadableCase{"later line wins", Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"a\"=\"old\"\n\"A\"=\"new\"\n",
                      QStringLiteral("new")},
@@ -213,12 +215,13 @@ TEST_P(RegistryLocation, FollowsTheEnvironment)
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, RegistryLocation,
-    ::testing::Values(LocationCase{"/r/hive.reg", "/x", "/h", QStringLiteral("/r/hive.reg")},
-                      LocationCase{std::nullopt, "/x", "/h", QStringLiteral("/x/wavforge/registry.reg")},
-                      LocationCase{"", "/x", "/h", QStringLiteral("/x/wavforge/registry.reg")},
-                      LocationCase{std::nullopt, std::nullopt, "/h", QStringLiteral("/h/.config/wavforge/registry.reg")},
-                      LocationCase{std::nullopt, "", "/h", QStringLiteral("/h/.config/wavforge/registry.reg")},
-                      LocationCase{std::nullopt, "relative", "/h", QStringLiteral("/h/.config/wavforge/registry.reg")}));
+    ::testing::Values(
+        LocationCase{"/r/hive.reg", "/x", "/h", QStringLiteral("/r/hive.reg")},
+        LocationCase{std::nullopt, "/x", "/h", QStringLiteral("/x/wavforge/registry.reg")},
+        LocationCase{"", "/x", "/h", QStringLiteral("/x/wavforge/registry.reg")},
+        LocationCase{std::nullopt, std::nullopt, "/h", QStringLiteral("/h/.config/wavforge/registry.reg")},
+        LocationCase{std::nullopt, "", "/h", QStringLiteral("/h/.config/wavforge/registry.reg")},
+        LocationCase{std::nullopt, "relative", "/h", QStringLiteral("/h/.config/wavforge/registry.reg")}));
 
 // Two writers each store this many distinct values at the same time.
 constexpr int ValuesPerWriter = 200;
@@ -238,7 +241,8 @@ void expectAllValues(const QStringList &prefixes)
     ASSERT_TRUE(registry.openKey(QStringLiteral("Software\\Merge"), false));
     for (const QString &prefix : prefixes) {
         for (int i = 0; i < ValuesPerWriter; ++i) {
-            ASSERT_TRUE(registry.valueExists(prefix + QString::number(i))) << (prefix + QString::number(i)).toStdString();
+            ASSERT_TRUE(registry.valueExists(prefix + QString::number(i)))
+                << (prefix + QString::number(i)).toStdString();
             EXPECT_EQ(registry.readInteger(prefix + QString::number(i)), i);
         }
     }

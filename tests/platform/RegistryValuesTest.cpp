@@ -17,7 +17,6 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("Software\\Lumiq\\Wavforge\\Settings");
 
-
 }  // namespace
 
 class RegistryValues : public TemporaryHive {
@@ -64,16 +63,14 @@ TEST_P(RegistryTextRoundTrip, ReadsBackWhatWasWritten)
     EXPECT_EQ(reader->readString(QStringLiteral("after")), QStringLiteral("next"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, RegistryTextRoundTrip,
-                         ::testing::Values(TextCase{"plain", "/home/u/wavforge/"}, TextCase{"empty", ""},
-                                           TextCase{"quotes", "say \"hi\""},
-                                           TextCase{"backslashes", "C:\\Program Files\\Wavforge\\"},
-                                           TextCase{"escapes next to each other", "\\\"\\\\\"\""},
-                                           TextCase{"non-ASCII", "Grüße, 日本語, Ελληνικά"},
-                                           TextCase{"line breaks", "one\ntwo\r\nthree\n"},
-                                           TextCase{"", "the default value"},
-                                           TextCase{"name with \"quotes\" and \\", "x"},
-                                           TextCase{"looks like a key", "[HKEY_CURRENT_USER\\x]"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RegistryTextRoundTrip,
+    ::testing::Values(TextCase{"plain", "/home/u/wavforge/"}, TextCase{"empty", ""}, TextCase{"quotes", "say \"hi\""},
+                      TextCase{"backslashes", "C:\\Program Files\\Wavforge\\"},
+                      TextCase{"escapes next to each other", "\\\"\\\\\"\""},
+                      TextCase{"non-ASCII", "Grüße, 日本語, Ελληνικά"}, TextCase{"line breaks", "one\ntwo\r\nthree\n"},
+                      TextCase{"", "the default value"}, TextCase{"name with \"quotes\" and \\", "x"},
+                      TextCase{"looks like a key", "[HKEY_CURRENT_USER\\x]"}));
 
 class RegistryNumberRoundTrip : public RegistryValues, public ::testing::WithParamInterface<int32_t> {};
 

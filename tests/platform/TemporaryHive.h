@@ -12,7 +12,8 @@
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char *name, const std::optional<QByteArray> &value)
-        : name_(name), saved_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+        : name_(name)
+        , saved_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
     {
         apply(value);
     }

@@ -63,4 +63,4 @@ double toneShare(const std::vector<float> &samples, long rate, double frequency)
     return energy > 0 ? power / (energy * static_cast<double>(samples.size()) / 2.0) : 0.0;
 }
 
-} // namespace gogotest
+}  // namespace gogotest

@@ -6,11 +6,10 @@
 
 namespace gogotest {
 
-struct DecodedAudio
-{
+struct DecodedAudio {
     long rate = 0;
     int channels = 0;
-    std::vector<float> samples; // interleaved
+    std::vector<float> samples;  // interleaved
 
     std::size_t frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
     std::vector<float> channel(int c) const;
@@ -23,4 +22,4 @@ DecodedAudio decodeMp3(const Bytes &mp3);
 // Share of the signal's power at `frequency` (Goertzel), 0 to 1.
 double toneShare(const std::vector<float> &samples, long rate, double frequency);
 
-} // namespace gogotest
+}  // namespace gogotest

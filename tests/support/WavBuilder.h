@@ -9,8 +9,7 @@ namespace gogotest {
 using Bytes = std::vector<unsigned char>;
 
 // How the generated samples are coded.
-struct SampleCoding
-{
+struct SampleCoding {
     int channels = 2;
     int rate = 44100;
     int bits = 16;
@@ -30,8 +29,7 @@ Bytes fmtBodyWithTag(uint16_t tag, int channels, int rate, int bits);
 Bytes toneSamples(const SampleCoding &coding, int64_t frames, double frequency);
 
 // A RIFF WAVE file assembled from chunks, padded where their size is odd.
-class RiffBuilder
-{
+class RiffBuilder {
 public:
     RiffBuilder &chunk(const std::string &id, const Bytes &body);
     // A chunk header claiming `declaredSize` bytes followed by `body`.
@@ -48,4 +46,4 @@ Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency);
 void writeFile(const std::string &path, const Bytes &bytes);
 Bytes readFile(const std::string &path);
 
-} // namespace gogotest
+}  // namespace gogotest
