@@ -47,6 +47,12 @@ TEncodeThread::~TEncodeThread()
     FThread.join();
 }
 
+void TEncodeThread::SetPriority(TThreadPriority priority)
+{
+    // Best effort: the kernel may refuse a raise (see ThreadPriority.h).
+    ThreadPriorities::applyThreadPriority(FThreadId, priority);
+}
+
 void TEncodeThread::PostThreadMessage(const GogoMessage &message)
 {
     FQueue.Post(message);

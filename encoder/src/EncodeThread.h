@@ -8,6 +8,7 @@
 #include "GogoMessages.h"
 #include "LibraryHold.h"
 #include "ThreadMessageQueue.h"
+#include "ThreadPriority.h"
 
 #include <atomic>
 #include <cfenv>
@@ -32,6 +33,8 @@ public:
     void PostThreadMessage(const GogoMessage &message);
     void Terminate() { FTerminated = true; }
     pid_t ThreadId() const { return FThreadId; }
+    // From the user-interface thread: the worker's scheduling from now on.
+    void SetPriority(TThreadPriority priority);
     LibraryHold &Library() { return FLibraryHold; }
 
 private:

@@ -18,6 +18,8 @@ QString encoderErrorText(int code)
     case GOGO_ERR_ENCODER: return QStringLiteral("the encoder failed");
     case GOGO_ERR_ITEM: return QStringLiteral("the encoder does not know a setting");
     case GOGO_ERR_NO_MEMORY: return QStringLiteral("out of memory");
+    case GOGO_ERR_ARGUMENT: return QStringLiteral("the encoder was given no address where it needs one");
+    case GOGO_ERR_OUTPUT_FOLDER: return QStringLiteral("the output name is a folder");
     default: return QStringLiteral("encoder error %1").arg(code);
     }
 }

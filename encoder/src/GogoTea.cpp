@@ -401,9 +401,8 @@ void TGogoTea::SetPriority(TThreadPriority value)
     if (!isEnumerator(value))
         throw EGogoTeaError(OutOfRangeMessage);
     FPriority = value;
-    // Best effort: the kernel may refuse a raise (see ThreadPriority.h).
     if (FThread)
-        ThreadPriorities::applyThreadPriority(FThread->ThreadId(), value);
+        FThread->SetPriority(value);
 }
 
 void TGogoTea::SetFrequency(int value)
