@@ -39,7 +39,8 @@ enum {
     GOGO_ERR_ENCODER = 11,      /* LAME refused to initialise or encode */
     GOGO_ERR_ITEM = 12,         /* unknown configuration item or value */
     GOGO_ERR_NO_MEMORY = 13,    /* an allocation failed */
-    GOGO_ERR_ARGUMENT = 14      /* a null pointer where an address is needed */
+    GOGO_ERR_ARGUMENT = 14,     /* a null pointer where an address is needed */
+    GOGO_ERR_OUTPUT_FOLDER = 15 /* the destination is a folder */
 };
 
 /* Configuration items of MPGE_setConfigure / MPGE_getConfigure. */
