@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 
+#include "FileDescriptor.h"
 #include "Registry.h"
 #include "RegistryFormat.h"
 
@@ -30,41 +31,6 @@ enum class Action { Read, Write, Lock, CreateFolder };
                             .arg(QLatin1StringView(phrases[static_cast<int>(action)]), path,
                                  QString::fromLocal8Bit(std::strerror(error)))
                             .toStdString());
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, so that a failing close can be reported; returns errno or 0.
-    int close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-template <typename Call>
-auto retryOnInterrupt(Call call)
-{
-    for (;;) {
-        const auto result = call();
-        if (result >= 0 || errno != EINTR)
-            return result;
-    }
 }
 
 // nullopt when the file does not exist.

@@ -1,0 +1,109 @@
+#pragma once
+
+// Finds the format and the samples of a WAV, over a file or over a pipe that
+// cannot seek. No Qt: libgogo.so links it too.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <span>
+
+namespace platform {
+
+// Linear PCM as a WAV holds it: interleaved, little-endian.
+struct PcmFormat {
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+
+    std::size_t bytesPerSample() const { return static_cast<std::size_t>(bitsPerSample) / 8; }
+    std::size_t blockAlign() const { return bytesPerSample() * static_cast<std::size_t>(channels); }
+};
+
+// Bytes taken front to back.
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+
+    // Reads up to `size` bytes into `buffer` and returns how many; 0 only once
+    // nothing is left. A failure is thrown; the walker lets it through.
+    virtual std::size_t read(void *buffer, std::size_t size) = 0;
+    // Passes over `size` bytes; returns how many there were (fewer only at
+    // the end). This one reads and drops them, as a pipe must.
+    virtual std::uint64_t skip(std::uint64_t size);
+    // True when bytes passed over can still be read later (a file): the walker
+    // then takes a `data` chunk that comes before `fmt `.
+    virtual bool canComeBack() const { return false; }
+};
+
+// A regular file read with positioned reads; the descriptor stays the caller's.
+class FileByteStream final : public ByteStream {
+public:
+    // Throws RiffError(ReadFailed) when the file's size cannot be had.
+    explicit FileByteStream(int fd);
+
+    std::size_t read(void *buffer, std::size_t size) override;
+    std::uint64_t skip(std::uint64_t size) override;
+    bool canComeBack() const override { return true; }
+    std::uint64_t size() const { return size_; }
+
+private:
+    int fd_;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+};
+
+// Why a stream is not a WAV that can be encoded.
+class RiffError : public std::exception {
+public:
+    enum class Reason {
+        NotRiffWave,          // it does not start with RIFF....WAVE
+        Truncated,            // it ends inside the header, a chunk header or a chunk before `data`
+        NoFormat,             // no `fmt ` chunk
+        NoData,               // no `data` chunk after `fmt `
+        DataBeforeFormat,     // `data` before `fmt ` on a stream that cannot come back
+        FormatTooShort,       // `fmt ` under 16 bytes, or an extensible one under 40
+        UnsupportedEncoding,  // neither integer PCM nor IEEE float, or a foreign extensible sub-format
+        UnsupportedLayout,    // not 1 or 2 channels, a rate of 0, or a bit depth not taken
+        InconsistentSizes,    // block align or byte rate not what channels, bits and rate make
+        ReadFailed            // the stream could not be read
+    };
+
+    explicit RiffError(Reason reason) : reason_(reason) {}
+    Reason reason() const { return reason_; }
+    const char *what() const noexcept override;
+
+private:
+    Reason reason_;
+};
+
+// Where the samples are and how they are coded.
+struct WavHeader {
+    PcmFormat format;
+    std::uint64_t dataOffset = 0;  // from the start of the stream
+    // The declared size; empty when unknown (0xFFFFFFFF, what streaming
+    // writers put there): the samples then run to the end of the stream.
+    std::optional<std::uint64_t> dataBytes;
+};
+
+inline constexpr std::size_t kRiffHeaderSize = 12;
+
+// True when these are the bytes that open a RIFF WAVE file.
+bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header);
+
+// Reads the RIFF header and walks the chunks up to `data`; the stream is then
+// at its first sample byte (except when a stream that can come back had
+// `data` before `fmt `: then read at dataOffset). `fmt ` is checked strictly:
+// PCM 8, 16, 24, 32 bit or IEEE float 32, 64 bit, plain or extensible with the
+// matching sub-format GUID, 1 or 2 channels, consistent block align and byte
+// rate. Chunk pad bytes are honoured and the RIFF size is not trusted.
+// Throws RiffError.
+WavHeader readWavHeader(ByteStream &stream);
+
+// The same after the caller has read the RIFF header itself (to tell a WAV
+// from raw PCM with isRiffWave): the stream is at the first chunk.
+WavHeader walkWavChunks(ByteStream &stream);
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "FileDescriptor.h"
+
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+FileDescriptor::~FileDescriptor()
+{
+    (void)close();
+}
+
+FileDescriptor::FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1))
+{}
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        (void)close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+int FileDescriptor::close() noexcept
+{
+    if (fd_ < 0)
+        return 0;
+    // Linux releases the descriptor even when close fails: never retry it.
+    const int result = ::close(std::exchange(fd_, -1));
+    return result == 0 ? 0 : errno;
+}
+
+long long readFullyAt(int fd, void *buffer, std::size_t count, std::uint64_t offset)
+{
+    auto *bytes = static_cast<unsigned char *>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done)); });
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+int writeFullyAt(int fd, const void *buffer, std::size_t count, std::uint64_t offset)
+{
+    const auto *bytes = static_cast<const unsigned char *>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset + done)); });
+        if (n < 0)
+            return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int writeAll(int fd, const void *buffer, std::size_t count)
+{
+    const auto *bytes = static_cast<const unsigned char *>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = retryOnInterrupt([&] { return ::write(fd, bytes + done, count - done); });
+        if (n < 0)
+            return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace platform

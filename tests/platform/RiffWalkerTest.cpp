@@ -1,0 +1,247 @@
+// The RIFF walker over a file and over a stream that cannot seek: where the
+// samples start, how big they are, and every way a WAV is refused.
+#include "RiffWalker.h"
+#include "WavBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdlib.h>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <variant>
+
+using gogotest::Bytes;
+using gogotest::fmtBody;
+using gogotest::RiffBuilder;
+using gogotest::SampleCoding;
+using platform::RiffError;
+using Reason = platform::RiffError::Reason;
+
+namespace {
+
+// A pipe: bytes come a few at a time, and what is passed over is gone.
+class TrickleStream final : public platform::ByteStream {
+public:
+    explicit TrickleStream(Bytes bytes) : bytes_(std::move(bytes)) {}
+    std::size_t read(void *buffer, std::size_t size) override
+    {
+        const std::size_t n = std::min({size, std::size_t{3}, bytes_.size() - position_});
+        std::memcpy(buffer, bytes_.data() + position_, n);
+        position_ += n;
+        return n;
+    }
+
+private:
+    Bytes bytes_;
+    std::size_t position_ = 0;
+};
+
+enum class Medium { File, Pipe };
+
+// Runs the walk over the bytes as the medium carries them; also returns the
+// bytes the stream gives right after the walk.
+struct WalkResult {
+    platform::WavHeader header;
+    Bytes next;
+};
+
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const Bytes &bytes)
+    {
+        char name[] = "/tmp/riffwalker.XXXXXX";
+        fd_ = ::mkstemp(name);
+        ::unlink(name);
+        EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    ~TemporaryFile() { ::close(fd_); }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+WalkResult walk(Medium medium, const Bytes &bytes)
+{
+    WalkResult result;
+    Bytes next(4);
+    if (medium == Medium::File) {
+        const TemporaryFile file(bytes);
+        platform::FileByteStream stream(file.fd());
+        result.header = platform::readWavHeader(stream);
+        next.resize(stream.read(next.data(), next.size()));
+    } else {
+        TrickleStream stream(bytes);
+        result.header = platform::readWavHeader(stream);
+        std::size_t got = 0;
+        while (got < next.size()) {
+            const std::size_t n = stream.read(next.data() + got, next.size() - got);
+            if (n == 0)
+                break;
+            got += n;
+        }
+        next.resize(got);
+    }
+    result.next = next;
+    return result;
+}
+
+const SampleCoding kCd{};
+const Bytes kSamples = {1, 2, 3, 4, 5, 6, 7, 8};
+
+struct Found {
+    platform::PcmFormat format;
+    std::uint64_t dataOffset;
+    std::optional<std::uint64_t> dataBytes;
+};
+
+struct WalkCase {
+    const char *name;
+    Bytes bytes;
+    // What each medium gives: the layout, or the reason for refusing it.
+    std::variant<Found, Reason> onFile;
+    std::variant<Found, Reason> onPipe;
+};
+
+void PrintTo(const WalkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+Bytes extensibleWithGuidByte(std::size_t index, unsigned char value)
+{
+    Bytes fmt = fmtBody(SampleCoding{2, 48000, 24, false, true});
+    fmt[24 + index] = value;
+    return fmt;
+}
+
+Bytes fmtThenData(const Bytes &fmt, const Bytes &data = kSamples)
+{
+    return RiffBuilder().chunk("fmt ", fmt).chunk("data", data).bytes();
+}
+
+Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+const platform::PcmFormat kCdFormat{2, 44100, 16, false};
+constexpr std::uint64_t kAfterPlainFmt = 12 + 8 + 16 + 8;
+
+std::vector<WalkCase> cases()
+{
+    const Found cd{kCdFormat, kAfterPlainFmt, kSamples.size()};
+    const Bytes good = fmtThenData(fmtBody(kCd));
+    const Bytes dataFirst = RiffBuilder().chunk("data", kSamples).chunk("fmt ", fmtBody(kCd)).bytes();
+    const Bytes oddChunk =
+        RiffBuilder().chunk("junk", {9, 9, 9}).chunk("fmt ", fmtBody(kCd)).chunk("data", kSamples).bytes();
+    const Bytes unknownSize =
+        RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", 0xFFFFFFFF, kSamples).bytes();
+    const Bytes fmtWithTail = fmtThenData([] {
+        Bytes fmt = fmtBody(kCd);
+        fmt.insert(fmt.end(), {0, 0, 7});  // a longer plain fmt (odd: padded)
+        return fmt;
+    }());
+    return {
+        {"PlainPcm", good, cd, cd},
+        {"ExtensibleFloat", fmtThenData(fmtBody({1, 96000, 64, true, true})),
+         Found{{1, 96000, 64, true}, 12 + 8 + 40 + 8, kSamples.size()},
+         Found{{1, 96000, 64, true}, 12 + 8 + 40 + 8, kSamples.size()}},
+        {"OddChunkPadded", oddChunk, Found{kCdFormat, 12 + kAfterPlainFmt, kSamples.size()},
+         Found{kCdFormat, 12 + kAfterPlainFmt, kSamples.size()}},
+        {"LongFmtPadded", fmtWithTail, Found{kCdFormat, kAfterPlainFmt + 4, kSamples.size()},
+         Found{kCdFormat, kAfterPlainFmt + 4, kSamples.size()}},
+        {"UnknownDataSize", unknownSize, Found{kCdFormat, kAfterPlainFmt, std::nullopt},
+         Found{kCdFormat, kAfterPlainFmt, std::nullopt}},
+        {"DataBeforeFmt", dataFirst, Found{kCdFormat, 12 + 8, kSamples.size()}, Reason::DataBeforeFormat},
+        {"ExtensibleWrongGuid", fmtThenData(extensibleWithGuidByte(15, 0x72)), Reason::UnsupportedEncoding,
+         Reason::UnsupportedEncoding},
+        {"ExtensibleNotPcm", fmtThenData(extensibleWithGuidByte(0, 2)), Reason::UnsupportedEncoding,
+         Reason::UnsupportedEncoding},
+        {"ExtensibleCut", fmtThenData(cut(fmtBody({2, 44100, 16, false, true}), 30)), Reason::FormatTooShort,
+         Reason::FormatTooShort},
+        {"InconsistentBlockAlign", fmtThenData(fmtBody(kCd, -1, 6)), Reason::InconsistentSizes,
+         Reason::InconsistentSizes},
+        {"InconsistentByteRate", fmtThenData(fmtBody(kCd, 44100 * 2)), Reason::InconsistentSizes,
+         Reason::InconsistentSizes},
+        {"Adpcm", fmtThenData(gogotest::fmtBodyWithTag(2, 2, 44100, 4)), Reason::UnsupportedEncoding,
+         Reason::UnsupportedEncoding},
+        {"ThreeChannels", fmtThenData(gogotest::fmtBodyWithTag(1, 3, 44100, 16)), Reason::UnsupportedLayout,
+         Reason::UnsupportedLayout},
+        {"Float16", fmtThenData(gogotest::fmtBodyWithTag(3, 2, 44100, 16)), Reason::UnsupportedLayout,
+         Reason::UnsupportedLayout},
+        {"ShortFmt", fmtThenData(Bytes(14, 1)), Reason::FormatTooShort, Reason::FormatTooShort},
+        {"NotRiff", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, Reason::NotRiffWave,
+         Reason::NotRiffWave},
+        {"TruncatedRiffHeader", cut(good, 10), Reason::Truncated, Reason::Truncated},
+        {"TruncatedChunkHeader", cut(good, 12 + 5), Reason::Truncated, Reason::Truncated},
+        {"TruncatedFmt", cut(good, 12 + 8 + 10), Reason::Truncated, Reason::Truncated},
+        {"NoData", RiffBuilder().chunk("fmt ", fmtBody(kCd)).bytes(), Reason::NoData, Reason::NoData},
+        {"NoFmt", RiffBuilder().chunk("LIST", {1, 2}).bytes(), Reason::NoFormat, Reason::NoFormat},
+    };
+}
+
+class RiffWalkerTest : public ::testing::TestWithParam<std::tuple<WalkCase, Medium>> {};
+
+TEST_P(RiffWalkerTest, FindsTheSamplesOrTellsWhyNot)
+{
+    const auto &[c, medium] = GetParam();
+    const std::variant<Found, Reason> &expected = medium == Medium::File ? c.onFile : c.onPipe;
+
+    if (const auto *reason = std::get_if<Reason>(&expected)) {
+        try {
+            walk(medium, c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const RiffError &error) {
+            EXPECT_EQ(static_cast<int>(error.reason()), static_cast<int>(*reason)) << error.what();
+        }
+        return;
+    }
+    const Found &found = std::get<Found>(expected);
+    const WalkResult result = walk(medium, c.bytes);
+    const platform::PcmFormat &format = result.header.format;
+    EXPECT_EQ(format.channels, found.format.channels);
+    EXPECT_EQ(format.sampleRate, found.format.sampleRate);
+    EXPECT_EQ(format.bitsPerSample, found.format.bitsPerSample);
+    EXPECT_EQ(format.isFloat, found.format.isFloat);
+    EXPECT_EQ(result.header.dataOffset, found.dataOffset);
+    EXPECT_EQ(result.header.dataBytes, found.dataBytes);
+    ASSERT_LE(found.dataOffset + 4, c.bytes.size());
+    const Bytes atOffset(c.bytes.begin() + static_cast<std::ptrdiff_t>(found.dataOffset),
+                         c.bytes.begin() + static_cast<std::ptrdiff_t>(found.dataOffset + 4));
+    EXPECT_EQ(atOffset, Bytes(kSamples.begin(), kSamples.begin() + 4));
+    // Sequential readers go straight on with the samples (unless the file
+    // had them first, before the format).
+    const bool dataFirst = found.dataOffset == 12 + 8;
+    if (!dataFirst) {
+        EXPECT_EQ(result.next, atOffset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wavs, RiffWalkerTest,
+                         ::testing::Combine(::testing::ValuesIn(cases()),
+                                            ::testing::Values(Medium::File, Medium::Pipe)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == Medium::File ? "_File" : "_Pipe");
+                         });
+
+TEST(RiffWalker, CallerMayReadTheRiffHeaderItself)
+{
+    const Bytes bytes = fmtThenData(fmtBody(kCd));
+    ASSERT_TRUE(platform::isRiffWave(std::span<const unsigned char, platform::kRiffHeaderSize>(bytes.data(), 12)));
+    TrickleStream stream(Bytes(bytes.begin() + 12, bytes.end()));
+
+    const platform::WavHeader header = platform::walkWavChunks(stream);
+
+    EXPECT_EQ(header.dataOffset, kAfterPlainFmt);
+    EXPECT_EQ(header.format.channels, 2);
+}
+
+}  // namespace
