@@ -188,11 +188,14 @@ public:
     int EncodeResult() const { return FEncodeResult; }
     int BitRate() const { return FBitRate; }
     void SetBitRate(int value);
-    TExtFilter *ExtFilter() const { return FExtFilter; }
+    const TExtFilter *ExtFilter() const { return FExtFilter; }
+    TExtFilter *ExtFilter() { return FExtFilter; }
     void SetExtFilter(TExtFilter *value);
-    TVBRBitrate *VBRBitrate() const { return FVBRBitrate; }
+    const TVBRBitrate *VBRBitrate() const { return FVBRBitrate; }
+    TVBRBitrate *VBRBitrate() { return FVBRBitrate; }
     void SetVBRBitrate(TVBRBitrate *value);
-    TMSSetting *MSSetting() const { return FMSSetting; }
+    const TMSSetting *MSSetting() const { return FMSSetting; }
+    TMSSetting *MSSetting() { return FMSSetting; }
     void SetMSSetting(TMSSetting *value);
 
     TGogoTeaProgressEvent OnProgress;
@@ -208,6 +211,7 @@ private:
     void Store(T &field, const T &value, bool inRange = true);
     static void RegisterMetaTypes();
     void NotifyWndProc(const GogoMessage &notice);
+    void PassItems(const QByteArray &sourceName, const QByteArray &destinationName);
     void PassInputItem(const QByteArray &sourceName);
     void PassUnitItems();
     void PassVersionGatedItems();
@@ -224,6 +228,8 @@ private:
     std::unique_ptr<TEncodeThread> FThread;
 
     std::atomic<bool> FAlive{false};
+    // Set by AbortEncode: an input callback waiting for bytes gives up.
+    std::atomic<bool> FAbortRequested{false};
     bool FPrepared = false;
     bool FIsEncoding = false;
     // Serial of the latest encode handed to the worker; notices of older

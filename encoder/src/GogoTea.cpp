@@ -1,5 +1,6 @@
 #include "GogoTea.h"
 
+#include "ComponentMessages.h"
 #include "EncodeThread.h"
 #include "GogoDefs.h"
 #include "InputRing.h"
@@ -8,37 +9,10 @@
 
 #include <QFile>
 #include <QMetaEnum>
-#include <QMetaType>
-#include <QStringList>
-
-#include <chrono>
-#include <mutex>
-#include <thread>
 
 namespace {
 
-const char *const BusyMessage = "エンコード中に設定は変更できません.";
-const char *const OutOfRangeMessage = "値が範囲外です.";
-const char *const SettingsRejectedMessage = "設定に誤りがあります.";
-const char *const InitializeFailedMessage = "FPU error";
-const char *const LoadFailedMessage = "Error loading GOGO.DLL";
-
 constexpr int VersionTextSize = 512;
-
-// The processor units the library reports, with their flag in UnitStates.
-struct ReportedUnit {
-    TGogoTea::TUseUnit unit;
-    uint32_t flag;
-};
-constexpr ReportedUnit ReportedUnits[] = {
-    {TGogoTea::_USE_MMX, GOGO_UNIT_MMX},
-    {TGogoTea::_USE_3DNOW, GOGO_UNIT_3DNOW},
-    {TGogoTea::_USE_KNI, GOGO_UNIT_KNI},
-    {TGogoTea::_USE_EX_3DNOW, GOGO_UNIT_EX_3DNOW},
-};
-
-// Library emphasis codes: CCITT J.17 is 3, not 2.
-constexpr uint32_t EmphasisCodes[] = {0, 1, 3};
 
 bool inPercent(int value)
 {
@@ -53,16 +27,6 @@ bool isEnumerator(E value)
     return QMetaEnum::fromType<E>().valueToKey(int(value)) != nullptr;
 }
 
-void setItem(uint32_t item, uint32_t value1, uintptr_t value2 = 0)
-{
-    GogoDefs::MPGE_setConfigure(item, value1, value2);
-}
-
-uintptr_t addressOf(const QByteArray &zeroTerminated)
-{
-    return reinterpret_cast<uintptr_t>(zeroTerminated.constData());
-}
-
 }  // namespace
 
 // One reference to the loaded library for the component's lifetime. A failed
@@ -73,7 +37,7 @@ public:
     {
         if (!GogoDefs::LoadGogoLibrary()) {
             GogoDefs::UnloadGogoLibrary();
-            throw EGogoTeaError(LoadFailedMessage);
+            throw EGogoTeaError(ComponentMessages::LoadFailed);
         }
     }
     ~LoadedGogoLibrary() { GogoDefs::UnloadGogoLibrary(); }
@@ -84,51 +48,10 @@ public:
 
 std::atomic<TGogoTea *> TGogoTea::ActiveEncoder{nullptr};
 
-QString TGogoTea::TSetOfUseUnit::ToString() const
-{
-    const QMetaEnum units = QMetaEnum::fromType<TUseUnit>();
-    QStringList names;
-    for (int unit = _USE_MMX; unit <= _USE_SPC2; ++unit) {
-        if (Contains(TUseUnit(unit)))
-            names << QString::fromLatin1(units.valueToKey(unit));
-    }
-    return QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-TGogoTea::TSetOfUseUnit TGogoTea::TSetOfUseUnit::FromString(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (!trimmed.startsWith(QLatin1Char('[')) || !trimmed.endsWith(QLatin1Char(']')))
-        throw EGogoTeaError(OutOfRangeMessage);
-    const QMetaEnum units = QMetaEnum::fromType<TUseUnit>();
-    TSetOfUseUnit set;
-    const QString inner = trimmed.mid(1, trimmed.size() - 2);
-    for (const QString &name : inner.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool known = false;
-        const int unit = units.keyToValue(name.trimmed().toLatin1().constData(), &known);
-        if (!known)
-            throw EGogoTeaError(OutOfRangeMessage);
-        set.Include(TUseUnit(unit));
-    }
-    return set;
-}
-
-void TGogoTea::RegisterMetaTypes()
-{
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        QMetaType::registerConverter<TSetOfUseUnit, int>([](const TSetOfUseUnit &set) { return int(set.ToByte()); });
-        QMetaType::registerConverter<int, TSetOfUseUnit>(
-            [](int bits) { return TSetOfUseUnit::FromByte(uint8_t(bits)); });
-        QMetaType::registerConverter<TSetOfUseUnit, QString>(&TSetOfUseUnit::ToString);
-        QMetaType::registerConverter<QString, TSetOfUseUnit>(&TSetOfUseUnit::FromString);
-    });
-}
-
 void TGogoTea::CheckNotEncoding() const
 {
     if (FIsEncoding)
-        throw EGogoTeaError(BusyMessage);
+        throw EGogoTeaError(ComponentMessages::Busy);
 }
 
 template <typename T>
@@ -136,7 +59,7 @@ void TGogoTea::Store(T &field, const T &value, bool inRange)
 {
     CheckNotEncoding();
     if (!inRange)
-        throw EGogoTeaError(OutOfRangeMessage);
+        throw EGogoTeaError(ComponentMessages::OutOfRange);
     field = value;
 }
 
@@ -214,6 +137,7 @@ void TGogoTea::StartEncode()
         // A new encode: its notices are told from those of the one before.
         FThread->Library().WaitUntilReleased();
         ++FEncodeSerial;
+        FAbortRequested = false;
     }
     SetPriority(FPriority);
     FIsEncoding = true;
@@ -223,126 +147,35 @@ void TGogoTea::StartEncode()
 
 void TGogoTea::AbortEncode()
 {
-    if (FIsEncoding)
-        FThread->PostThreadMessage(GogoMessage{WM_GOGO_ABORT});
+    if (!FIsEncoding)
+        return;
+    // Queued first, so that a callback released below finds it waiting.
+    FThread->PostThreadMessage(GogoMessage{WM_GOGO_ABORT});
+    FAbortRequested = true;
 }
 
 void TGogoTea::PrepareEncode()
 {
     if (FIsEncoding || FPrepared)
-        throw EGogoTeaError(BusyMessage);
+        throw EGogoTeaError(ComponentMessages::Busy);
     // After an error notice the worker may still be closing the library.
     FThread->Library().WaitUntilReleased();
     FRing->SetInputEnded(false);
 
     FEncodeResult = GogoDefs::MPGE_initializeWork();
     if (FEncodeResult != GOGO_OK)
-        throw EGogoTeaError(InitializeFailedMessage);
+        throw EGogoTeaError(ComponentMessages::InitializeFailed);
 
-    const QByteArray sourceName = QFile::encodeName(FSourceFile);
-    const QByteArray destinationName = QFile::encodeName(FDestinationFile);
-    PassInputItem(sourceName);
-    setItem(GOGO_ITEM_OUTPUT, 0, addressOf(destinationName));
-    setItem(GOGO_ITEM_PSYCHO, FUsePsyAnalize ? 1 : 0);
-    setItem(GOGO_ITEM_BITRATE, uint32_t(FBitRate));
-    setItem(GOGO_ITEM_LOWPASS, FUseLPF ? 1 : 0);
-    if (FUseVBR)
-        setItem(GOGO_ITEM_VBR, uint32_t(FVBRLevel));
-    PassUnitItems();
-    setItem(GOGO_ITEM_EMPHASIS, EmphasisCodes[FEmphasis]);
-    setItem(GOGO_ITEM_CHANNEL_MODE, uint32_t(FEncodeType));
-    setItem(GOGO_ITEM_PROCESSORS, uint32_t(FProcessors));
-    PassVersionGatedItems();
+    PassItems(QFile::encodeName(FSourceFile), QFile::encodeName(FDestinationFile));
 
     FEncodeResult = CallCountingFault(GogoDefs::MPGE_detectConfigure);
     if (FEncodeResult != GOGO_OK) {
         FPrepared = false;
-        throw EGogoTeaError(SettingsRejectedMessage);
+        throw EGogoTeaError(ComponentMessages::SettingsRejected);
     }
     FRing->Rewind();
     GogoDefs::MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &FAllFrames);
     FPrepared = true;
-}
-
-void TGogoTea::PassInputItem(const QByteArray &sourceName)
-{
-    if (FEncodeMode == _FILE) {
-        setItem(GOGO_ITEM_INPUT, GOGO_INPUT_FILE, addressOf(sourceName));
-        return;
-    }
-    // Open-ended 16-bit stereo PCM at 44100 Hz; needed only during the call.
-    GogoMemoryInput input{&GogoInputCallback, -1, 16, 44100, 2};
-    setItem(GOGO_ITEM_INPUT, GOGO_INPUT_MEMORY, reinterpret_cast<uintptr_t>(&input));
-}
-
-void TGogoTea::PassUnitItems()
-{
-    TSetOfUseUnit units = FOptimization;
-    for (const ReportedUnit &reported : ReportedUnits) {
-        if ((UnitStates() & reported.flag) == 0)
-            units.Exclude(reported.unit);
-    }
-    for (int unit = _USE_MMX; unit <= _USE_SPC2; ++unit)
-        setItem(GOGO_ITEM_UNIT_FIRST + uint32_t(unit), units.Contains(TUseUnit(unit)) ? 1 : 0);
-}
-
-void TGogoTea::PassVersionGatedItems()
-{
-    // Each test reads the version afresh; the low byte is compared on its own.
-    const auto versionAtLeast = [this](uint32_t minor) {
-        return (VersionCode() & 0xFF00) >= 0x0200 && (VersionCode() & 0x00FF) >= minor;
-    };
-    if (versionAtLeast(0x30)) {
-        if (FExtFilter->Enabled)
-            setItem(GOGO_ITEM_EXT_FILTER, uint32_t(FExtFilter->Low), uint32_t(FExtFilter->High));
-        if (FVBRBitrate->Enabled && FUseVBR)
-            setItem(GOGO_ITEM_VBR_RANGE, uint32_t(FVBRBitrate->Low), uint32_t(FVBRBitrate->High));
-        if (FMSSetting->Enabled)
-            setItem(GOGO_ITEM_MS_PARAM, uint32_t(FMSSetting->Threshold), uint32_t(FMSSetting->Power));
-    }
-    if (versionAtLeast(0x26))
-        setItem(GOGO_ITEM_OUTPUT_FORMAT, uint32_t(FEncodeFormat));
-}
-
-int64_t TGogoTea::AppendInput(const void *data, int64_t size)
-{
-    return FRing->Append(static_cast<const uint8_t *>(data), size);
-}
-
-void TGogoTea::EndInput()
-{
-    FRing->SetInputEnded(true);
-}
-
-bool TGogoTea::ReadInputExact(void *destination, int count)
-{
-    if (FEncodeMode != _MEMORY)
-        return true;
-    return FRing->ReadExact(static_cast<uint8_t *>(destination), count);
-}
-
-int TGogoTea::ReadInputPadded(void *destination, int count)
-{
-    if (FEncodeMode != _MEMORY)
-        return 0;
-    return FRing->ReadPadded(static_cast<uint8_t *>(destination), count);
-}
-
-extern "C" int32_t GogoInputCallback(void *destination, uint32_t count)
-{
-    TGogoTea *encoder = TGogoTea::ActiveEncoder.load();
-    if (!encoder)
-        return 0;
-    const auto wanted = static_cast<int>(count);
-    while (encoder->FAlive) {
-        if (encoder->ReadInputExact(destination, wanted))
-            return 0;
-        if (encoder->FRing->InputEnded())
-            return encoder->ReadInputPadded(destination, wanted) > 0 ? 0 : 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // The component is being destroyed; the destination is left as it was.
-    return 0;
 }
 
 void TGogoTea::NotifyWndProc(const GogoMessage &notice)
@@ -399,7 +232,7 @@ uint TGogoTea::VersionCode() const
 void TGogoTea::SetPriority(TThreadPriority value)
 {
     if (!isEnumerator(value))
-        throw EGogoTeaError(OutOfRangeMessage);
+        throw EGogoTeaError(ComponentMessages::OutOfRange);
     FPriority = value;
     if (FThread)
         FThread->SetPriority(value);
@@ -466,7 +299,7 @@ void TGogoTea::SetExtFilter(TExtFilter *value)
 {
     CheckNotEncoding();
     if (!value || !inPercent(value->Low) || !inPercent(value->High))
-        throw EGogoTeaError(OutOfRangeMessage);
+        throw EGogoTeaError(ComponentMessages::OutOfRange);
     FExtFilter->Assign(*value);
 }
 
@@ -474,7 +307,7 @@ void TGogoTea::SetVBRBitrate(TVBRBitrate *value)
 {
     CheckNotEncoding();
     if (!value || value->Low < 0 || value->High < 0)
-        throw EGogoTeaError(OutOfRangeMessage);
+        throw EGogoTeaError(ComponentMessages::OutOfRange);
     FVBRBitrate->Assign(*value);
 }
 
@@ -482,6 +315,6 @@ void TGogoTea::SetMSSetting(TMSSetting *value)
 {
     CheckNotEncoding();
     if (!value || !inPercent(value->Threshold) || !inPercent(value->Power))
-        throw EGogoTeaError(OutOfRangeMessage);
+        throw EGogoTeaError(ComponentMessages::OutOfRange);
     FMSSetting->Assign(*value);
 }

@@ -1,10 +1,15 @@
 #include "EncoderTestSupport.h"
 
+#include "EncodeThread.h"
 #include "ThreadPriority.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cfenv>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -222,6 +227,43 @@ TEST_F(GogoTeaEncode, FramesRunWithFloatingPointTrapsMasked)
     EXPECT_EQ(second.events(), completedEncode(3, 100));
     for (const GogoDoubleCall &frame : callsTo("MPGE_processFrame"))
         EXPECT_EQ(frame.trapsEnabled, 0);
+}
+
+TEST_F(GogoTeaEncode, WorkerReturnsToItsFloatingPointStateAfterAnEncode)
+{
+    // The worker starts from the state of the thread that made it (here with
+    // one trap on), masks everything for the frames, and is back at that state
+    // once the encode has ended, whatever the library left enabled.
+    std::fenv_t callerState;
+    std::fegetenv(&callerState);
+    feenableexcept(FE_INVALID);
+    gogoDouble_setTrapInFrame(1);
+    gogoDouble_setFrameTotal(3);
+    std::mutex lock;
+    std::vector<int> trapsAtNotice;
+    {
+        TEncodeThread worker([&](const GogoMessage &notice) {
+            if (notice.message == WM_GOGO_FINISH) {
+                const std::lock_guard guard(lock);
+                trapsAtNotice.push_back(fegetexcept());
+            }
+        });
+        worker.Library().Acquire();
+        worker.PostThreadMessage(GogoMessage{WM_GOGO_START, 3, 100, 1});
+        // Polled without the event loop: this thread runs with a trap on.
+        const auto finished = [&] {
+            const std::lock_guard guard(lock);
+            return !trapsAtNotice.empty();
+        };
+        for (int i = 0; i < 10000 && !finished(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::fesetenv(&callerState);
+
+    ASSERT_EQ(trapsAtNotice.size(), 1u);
+    EXPECT_EQ(trapsAtNotice.front(), FE_INVALID);
+    ASSERT_EQ(countCalls("MPGE_processFrame"), 3);
+    EXPECT_EQ(callsTo("MPGE_processFrame").front().trapsEnabled, 0);
 }
 
 TEST_F(GogoTeaEncode, WorkerRunsAtThePriorityAsked)

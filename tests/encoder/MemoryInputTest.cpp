@@ -2,8 +2,11 @@
 
 #include "InputRing.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <future>
+#include <thread>
 #include <numeric>
 
 namespace encodertest {
@@ -143,9 +146,84 @@ TEST_F(GogoTeaMemoryInput, DestructionReleasesAWaitingCallback)
     gogo->StartEncode();
     ASSERT_TRUE(waitUntil([&] { return !log.events().empty(); }));
     gogo.reset();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(log.finished());
     EXPECT_EQ(countCalls("MPGE_endCoder"), 1);
 }
+
+TEST_F(GogoTeaMemoryInput, CallbackAnswersNoMoreInputWhenNothingServesIt)
+{
+    std::vector<uint8_t> block(16, 0xEE);
+    {
+        gogoDouble_reset();
+        TGogoTea fileMode;  // now the active encoder
+        EXPECT_EQ(GogoInputCallback(block.data(), 16), 1);
+    }
+    gogo.reset();
+    EXPECT_EQ(GogoInputCallback(block.data(), 16), 1);
+    EXPECT_EQ(block, std::vector<uint8_t>(16, 0xEE));
+}
+
+TEST_F(GogoTeaMemoryInput, SecondStartReachesTheRunningEncode)
+{
+    gogoDouble_setFrameTotal(1 << 30);
+    gogoDouble_setPullBytes(4608);
+    EventLog log(*gogo);
+    gogo->StartEncode();
+    append(counting(4608));
+    ASSERT_TRUE(waitUntil([] { return countCalls("GogoInputCallback") >= 1; }));
+    gogo->StartEncode();  // memory mode prepares nothing: the worker drops the start
+    append(counting(100));
+    gogo->EndInput();
+    ASSERT_TRUE(log.waitForFinish());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(std::count(log.events().begin(), log.events().end(), "finish false"), 1);
+    EXPECT_EQ(countCalls("MPGE_initializeWork"), 1);
+    EXPECT_EQ(countCalls("MPGE_endCoder"), 1);
+    EXPECT_FALSE(gogo->IsEncoding());
+}
+
+// An abort during memory input ends as an abort whatever amount of input has
+// arrived, also when the feeder marks the end of input right after it.
+struct AbortDuringInput {
+    int heldBytes;
+    bool endInputAfterAbort;
+};
+
+class MemoryInputAbort : public GogoTeaMemoryInput, public ::testing::WithParamInterface<AbortDuringInput> {};
+
+TEST_P(MemoryInputAbort, EndsAsAnAbort)
+{
+    gogoDouble_setFrameTotal(1 << 30);
+    gogoDouble_setPullBytes(4608);
+    EventLog log(*gogo);
+    gogo->StartEncode();
+    if (GetParam().heldBytes > 0)
+        append(counting(size_t(GetParam().heldBytes)));
+    const int wholeFrames = GetParam().heldBytes / 4608;
+    // The whole frames are through; the next one waits for the rest.
+    ASSERT_TRUE(waitUntil([&] { return countCalls("MPGE_processFrame") >= wholeFrames; }));
+    // Time for the worker to get into that callback; the outcome must not
+    // depend on whether it has.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    gogo->AbortEncode();
+    if (GetParam().endInputAfterAbort)
+        gogo->EndInput();
+    ASSERT_TRUE(log.waitForFinish());
+
+    EXPECT_EQ(log.events().back(), "finish true");
+    for (const GogoDoubleCall &call : callsTo("GogoInputCallback"))
+        EXPECT_EQ(call.result, 0) << "the library was told the input had ended";
+    EXPECT_EQ(countCalls("MPGE_closeCoder"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(GogoTeaMemoryInput, MemoryInputAbort,
+                         ::testing::Values(AbortDuringInput{0, false}, AbortDuringInput{1000, false},
+                                           AbortDuringInput{4608, false}, AbortDuringInput{9316, false},
+                                           AbortDuringInput{0, true}, AbortDuringInput{1000, true},
+                                           AbortDuringInput{9316, true}));
 
 }  // namespace
 }  // namespace encodertest

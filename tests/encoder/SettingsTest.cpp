@@ -189,6 +189,8 @@ TEST_F(GogoTeaSettings, EverySetterButPriorityIsRefusedDuringAnEncode)
     startEndlessEncode();
     ASSERT_TRUE(gogo->IsEncoding());
     TVBRBitrate vbr;
+    TExtFilter ext;
+    TMSSetting ms;
     const std::vector<std::pair<const char *, QVariant>> writes{{"Frequency", 7},
                                                                 {"SourceFile", "other.wav"},
                                                                 {"DestinationFile", "other.mp3"},
@@ -203,19 +205,32 @@ TEST_F(GogoTeaSettings, EverySetterButPriorityIsRefusedDuringAnEncode)
                                                                 {"EncodeMode", "_MEMORY"},
                                                                 {"EncodeType", "_MONO"},
                                                                 {"BitRate", 320},
-                                                                {"VBRBitrate", QVariant::fromValue(&vbr)}};
+                                                                {"VBRBitrate", QVariant::fromValue(&vbr)},
+                                                                {"ExtFilter", QVariant::fromValue(&ext)},
+                                                                {"MSSetting", QVariant::fromValue(&ms)}};
     for (const auto &[name, value] : writes) {
         const QVariant before = gogo->property(name);
         expectGogoError([&, name = name, value = value] { gogo->setProperty(name, value); }, BusyMessage);
         EXPECT_EQ(gogo->property(name), before) << name;
     }
     EXPECT_EQ(gogo->VBRBitrate()->Low, 40);
+    EXPECT_EQ(gogo->ExtFilter()->Low, 55);
+    EXPECT_EQ(gogo->MSSetting()->Threshold, 75);
 
     gogo->SetPriority(ThreadPriorities::tpLowest);
     EXPECT_EQ(gogo->Priority(), ThreadPriorities::tpLowest);
-    // The settings objects themselves are written directly at any time.
+    // The settings objects themselves are written directly at any time, and
+    // the next encode uses what they hold then.
     gogo->VBRBitrate()->High = 256;
-    EXPECT_EQ(gogo->VBRBitrate()->High, 256);
+    EventLog log(*gogo);
+    gogo->AbortEncode();
+    ASSERT_TRUE(log.waitForFinish());
+    gogoDouble_reset();
+    gogo->SetUseVBR(true);
+    gogo->VBRBitrate()->Enabled = true;
+    gogo->PrepareEncode();
+    const std::vector<ConfigItem> items = configuredItems();
+    EXPECT_NE(std::find(items.begin(), items.end(), ConfigItem{GOGO_ITEM_VBR_RANGE, 40, 256}), items.end());
 }
 
 struct LibraryReadCase {

@@ -1,5 +1,6 @@
 // This executable cannot find the library by its plain name, so the loader
 // has to take the registry's INSTPATH.
+#include "GogoTea.h"
 #include "LoaderFixture.h"
 
 #include <QFileInfo>
@@ -125,4 +126,16 @@ TEST_F(GogoLoaderRegistry, ShutdownFreesALibraryStillInUse)
     GogoDefs::ShutdownGogoLibrary();
     EXPECT_EQ(GogoDefs::GogoLoadCount, 0);
     expectNothingLoaded();
+}
+
+TEST_F(GogoLoaderRegistry, ComponentTellsWhereTheLibraryCameFrom)
+{
+    setInstallPath(PlainLibrary);
+    {
+        TGogoTea gogo;
+        EXPECT_EQ(gogo.DLLPath(), PlainLibrary);
+        EXPECT_EQ(gogo.property("DLLPath").toString(), PlainLibrary);
+    }
+    // The component gave its reference back.
+    EXPECT_EQ(GogoDefs::GogoLoadCount, 0);
 }
