@@ -2,12 +2,12 @@
 
 #include "ComponentMessages.h"
 #include "EncodeThread.h"
+#include "FileNames.h"
 #include "GogoDefs.h"
 #include "InputRing.h"
 #include "LibraryCall.h"
 #include "NoticeNotifier.h"
 
-#include <QFile>
 #include <QMetaEnum>
 
 namespace {
@@ -166,7 +166,7 @@ void TGogoTea::PrepareEncode()
     if (FEncodeResult != GOGO_OK)
         throw EGogoTeaError(ComponentMessages::InitializeFailed);
 
-    PassItems(QFile::encodeName(FSourceFile), QFile::encodeName(FDestinationFile));
+    PassItems(platform::FileNames::toNative(FSourceFile), platform::FileNames::toNative(FDestinationFile));
 
     FEncodeResult = CallCountingFault(GogoDefs::MPGE_detectConfigure);
     if (FEncodeResult != GOGO_OK) {

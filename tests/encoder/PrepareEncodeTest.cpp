@@ -1,6 +1,6 @@
 #include "EncoderTestSupport.h"
+#include "FileNames.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <set>
@@ -187,12 +187,18 @@ TEST_F(GogoTeaPrepare, CCITTEmphasisIsPassedAsThree)
     EXPECT_EQ(emphasis->value1, 3u);
 }
 
-TEST_F(GogoTeaPrepare, FileNamesAreZeroTerminatedEightBitText)
+// The library gets the file system's own bytes, also for names that are no
+// UTF-8 (held in the component as the lossless file-name form).
+TEST_F(GogoTeaPrepare, FileNamesReachTheLibraryAsTheFileSystemsBytes)
 {
-    const QString name = QStringLiteral("/tmp/Ünïcödé 音楽.wav");
-    gogo->SetSourceFile(name);
+    const QByteArray source = QStringLiteral("/tmp/Ünïcödé 音楽.wav").toUtf8();
+    const QByteArray destination("/tmp/caf\xe9 \xff.mp3");
+    gogo->SetSourceFile(platform::FileNames::fromNative(source));
+    gogo->SetDestinationFile(platform::FileNames::fromNative(destination));
     gogo->PrepareEncode();
-    EXPECT_EQ(QByteArray(callsTo("MPGE_setConfigure").at(0).text), QFile::encodeName(name));
+    const std::vector<GogoDoubleCall> calls = callsTo("MPGE_setConfigure");
+    EXPECT_EQ(QByteArray(calls.at(0).text), source);
+    EXPECT_EQ(QByteArray(calls.at(1).text), destination);
 }
 
 TEST_F(GogoTeaPrepare, MemoryModeHandsOverTheCallback)
