@@ -1,7 +1,6 @@
 #include "EncoderTestSupport.h"
 #include "FileNames.h"
 
-
 #include <algorithm>
 #include <set>
 
