@@ -2,13 +2,10 @@
 
 #include "GogoDefs.h"
 #include "LibraryCall.h"
-#include "ThreadPriority.h"
 
 #include <algorithm>
 #include <chrono>
-#include <future>
-
-#include <unistd.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -18,39 +15,33 @@ constexpr auto IdleWait = 100ms;
 constexpr auto PauseBeforeClose = 10ms;
 constexpr auto PauseAfterLastFinish = 1ms;
 
-// The worker's own priority goes back to idle between encodes. Where the
-// kernel refuses a change the worker simply runs on where it stands.
-void becomeIdle()
+// Like the framework's null message: wakes an idle worker and is dropped.
+constexpr GogoMessage WakeUp{};
+
+// The library runs with every floating-point exception masked, from the start
+// of an encode to its close.
+void maskExceptions()
 {
-    ThreadPriorities::applyThreadPriority(gettid(), ThreadPriorities::tpIdle);
+    std::fenv_t discarded;
+    std::feholdexcept(&discarded);
 }
 
 }  // namespace
 
-TEncodeThread::TEncodeThread(NoticePoster postNotice) : FPostNotice(std::move(postNotice))
-{
-    std::promise<pid_t> started;
-    std::future<pid_t> threadId = started.get_future();
-    FThread = std::thread([this, &started] {
-        // Settled before anyone may change its priority.
-        std::fegetenv(&FSavedEnvironment);
-        becomeIdle();
-        started.set_value(gettid());
-        Execute();
-    });
-    FThreadId = threadId.get();
-}
+TEncodeThread::TEncodeThread(NoticePoster postNotice)
+    : FPostNotice(std::move(postNotice))
+    , FRelay([this] { return RunLeg(); }, [this] { FQueue.Post(WakeUp); }, ThreadPriorities::tpIdle)
+{}
 
 TEncodeThread::~TEncodeThread()
 {
     Terminate();
-    FThread.join();
+    // FRelay, the last member, goes first and waits for the threads.
 }
 
 void TEncodeThread::SetPriority(TThreadPriority priority)
 {
-    // Best effort: the kernel may refuse a raise (see ThreadPriority.h).
-    ThreadPriorities::applyThreadPriority(FThreadId, priority);
+    FRelay.SetPriority(priority);
 }
 
 void TEncodeThread::PostThreadMessage(const GogoMessage &message)
@@ -58,13 +49,29 @@ void TEncodeThread::PostThreadMessage(const GogoMessage &message)
     FQueue.Post(message);
 }
 
-void TEncodeThread::Execute()
+ThreadRelay::LegEnd TEncodeThread::RunLeg()
+{
+    // The environment is per thread: each one masks for itself and leaves
+    // with what it came with.
+    std::fegetenv(&FSavedEnvironment);
+    if (FEncoding)
+        maskExceptions();
+    const ThreadRelay::LegEnd end = Execute();
+    if (end == ThreadRelay::LegEnd::HandOver && FEncoding)
+        std::fesetenv(&FSavedEnvironment);
+    return end;
+}
+
+ThreadRelay::LegEnd TEncodeThread::Execute()
 {
     while (!FTerminated) {
         while (const auto message = FQueue.Take()) {
             if (HandleMessage(*message) == Step::Quit)
-                return;
+                return ThreadRelay::LegEnd::Finish;
         }
+        // No frame is under way: the library may change threads here.
+        if (FRelay.HandOverDue())
+            return ThreadRelay::LegEnd::HandOver;
         if (FEncoding)
             EncodeFrame();
         else
@@ -76,6 +83,7 @@ void TEncodeThread::Execute()
         Notify(WM_GOGO_FINISH, 0);
         std::this_thread::sleep_for(PauseAfterLastFinish);
     }
+    return ThreadRelay::LegEnd::Finish;
 }
 
 TEncodeThread::Step TEncodeThread::HandleMessage(const GogoMessage &message)
@@ -109,14 +117,14 @@ void TEncodeThread::Start(const GogoMessage &message)
     FSerial = message.serial;
     FFrameCounter = 0;
     FEncoding = true;
-    // The library's frames run with every floating-point exception masked.
-    std::fenv_t discarded;
-    std::feholdexcept(&discarded);
+    maskExceptions();
     Notify(WM_GOGO_PROGRESS, 0, FFrameTotal);
 }
 
 void TEncodeThread::EncodeFrame()
 {
+    // Again for each frame: the frame before may have enabled a trap.
+    maskExceptions();
     const int32_t result = CallCountingFault(GogoDefs::MPGE_processFrame);
     ++FFrameCounter;
     if (result == GOGO_OK) {
@@ -140,7 +148,7 @@ void TEncodeThread::EncodeFrame()
 void TEncodeThread::EndEncode()
 {
     CloseLibrary();
-    becomeIdle();
+    FRelay.BecomeIdle();
     FEncoding = false;
     // Last: from here on the user-interface thread may ready the library again.
     FLibraryHold.Release();

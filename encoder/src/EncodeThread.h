@@ -4,27 +4,30 @@
 // then encodes frame after frame with MPGE_processFrame, looking at its queue
 // between frames for an abort or quit, and posts progress, error and finish
 // notices. The library has been readied by PrepareEncode before the start.
+//
+// The worker runs on one OS thread at a time, but not always the same one: to
+// raise its priority on an ordinary account it moves to a fresh thread between
+// frames (see ThreadRelay). Everything below but the queue, the library hold
+// and the terminated mark belongs to the thread running it at the time.
 
 #include "GogoMessages.h"
 #include "LibraryHold.h"
 #include "ThreadMessageQueue.h"
 #include "ThreadPriority.h"
+#include "ThreadRelay.h"
 
 #include <atomic>
 #include <cfenv>
 #include <functional>
-#include <thread>
-
-#include <sys/types.h>
 
 class TEncodeThread {
 public:
     using NoticePoster = std::function<void(const GogoMessage &notice)>;
 
-    // Starts the worker; returns once it runs. `postNotice` is called on the
-    // worker and must not wait for the notice to be handled.
+    // Starts the worker at tpIdle. `postNotice` is called on the worker and
+    // must not wait for the notice to be handled.
     explicit TEncodeThread(NoticePoster postNotice);
-    // Marks the worker terminated and waits for it to end.
+    // Marks the worker terminated and waits for every thread it ran on.
     ~TEncodeThread();
 
     TEncodeThread(const TEncodeThread &) = delete;
@@ -32,15 +35,16 @@ public:
 
     void PostThreadMessage(const GogoMessage &message);
     void Terminate() { FTerminated = true; }
-    pid_t ThreadId() const { return FThreadId; }
-    // From the user-interface thread: the worker's scheduling from now on.
+    // From the user-interface thread: the worker's scheduling from now on,
+    // also during an encode. Returns without waiting for a frame.
     void SetPriority(TThreadPriority priority);
     LibraryHold &Library() { return FLibraryHold; }
 
 private:
     enum class Step { Continue, Quit };
 
-    void Execute();
+    ThreadRelay::LegEnd RunLeg();
+    ThreadRelay::LegEnd Execute();
     Step HandleMessage(const GogoMessage &message);
     void Start(const GogoMessage &message);
     void EncodeFrame();
@@ -52,9 +56,9 @@ private:
     ThreadMessageQueue FQueue;
     LibraryHold FLibraryHold;
     std::atomic<bool> FTerminated{false};
-    pid_t FThreadId = 0;
 
-    // Worker-only state.
+    // The running thread's own floating-point environment, taken when it got
+    // the worker.
     std::fenv_t FSavedEnvironment{};
     bool FEncoding = false;
     intptr_t FFrameTotal = 0;
@@ -62,5 +66,5 @@ private:
     intptr_t FProgressInterval = 1;
     uint64_t FSerial = 0;
 
-    std::thread FThread;  // started by the constructor, once all above exists
+    ThreadRelay FRelay;  // starts the first thread, once all above exists
 };

@@ -1,4 +1,4 @@
-#include "ThreadPriority.h"
+#include "ThreadScheduling.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,9 +62,21 @@ ThreadScheduling schedulingFor(TThreadPriority priority, int processNice)
     return {false, std::clamp(processNice + NiceOffsets[priority], HighestNice, LowestNice)};
 }
 
+int processNice()
+{
+    return niceOf(getpid());
+}
+
+bool runsBelow(const ThreadScheduling &a, const ThreadScheduling &b)
+{
+    if (a.idle || b.idle)
+        return a.idle && !b.idle;
+    return a.nice > b.nice;
+}
+
 ThreadScheduling applyThreadPriority(pid_t tid, TThreadPriority priority)
 {
-    const ThreadScheduling target = schedulingFor(priority, niceOf(getpid()));
+    const ThreadScheduling target = schedulingFor(priority, processNice());
     if (target.idle) {
         setPolicy(tid, SCHED_IDLE);
     } else {
