@@ -41,13 +41,14 @@ int32_t stepsFor(std::optional<std::uint64_t> frames, std::size_t framesPerStep)
 
 EncodeJob::EncodeJob(const EncoderSettings &settings)
     : source_(openSource(settings))
-    , lame_(settings, source_->format())
+    , destinationKind_(destinationKind(*settings.destination))
+    , lame_(settings, source_->format(), destinationKind_ == DestinationKind::File)
     , framesPerStep_(lame_.frameSamples())
     , decoder_(source_->format(), framesPerStep_)
     , frameTotal_(stepsFor(source_->totalFrames(), framesPerStep_))
 {
     // Created last, so that a refused source or setting leaves no file behind.
-    output_ = std::make_unique<OutputFile>(*settings.destination);
+    output_ = openOutput(*settings.destination, destinationKind_);
     container_ = makeContainerWriter(settings.outputFormat, lame_.streamInfo());
     container_->begin(*output_);
 }

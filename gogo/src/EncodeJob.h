@@ -16,7 +16,8 @@ namespace gogo {
 // Destroying an unfinished job leaves no trace of its output.
 class EncodeJob {
 public:
-    // Opens and checks the source, sets up LAME and starts the output.
+    // Opens and checks the source, looks at the destination, sets up LAME and
+    // starts the output.
     // Throws GogoError with the detect-time codes.
     explicit EncodeJob(const EncoderSettings &settings);
 
@@ -31,6 +32,7 @@ private:
     void finish();
 
     std::unique_ptr<PcmSource> source_;
+    DestinationKind destinationKind_;
     LameSession lame_;
     std::size_t framesPerStep_;
     SampleDecoder decoder_;

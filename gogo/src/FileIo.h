@@ -1,10 +1,14 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace gogo {
+
+using platform::FileDescriptor;
 
 // Reads up to `count` bytes at `offset`, retrying short reads until end of
 // file; returns the bytes read. Throws GogoError(GOGO_ERR_READ) on an I/O error.
@@ -15,21 +19,5 @@ void writeAt(int fd, const void *buffer, std::size_t count, std::uint64_t offset
 
 // True when both names exist and are the same file (any spelling, links included).
 bool sameExistingFile(const std::string &a, const std::string &b);
-
-// Owns a file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return fd_; }
-    // Closes now and reports whether the close succeeded.
-    bool close();
-
-private:
-    int fd_;
-};
 
 }  // namespace gogo

@@ -5,14 +5,21 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace gogo {
 namespace {
 
-int openForReading(const std::string &path)
+FileDescriptor openForReading(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Non-blocking, so that a FIFO without a writer cannot hold the caller in
+    // open(); only a regular file has the positioned reads the reader needs.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw GogoError(GOGO_ERR_INPUT_OPEN);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw GogoError(GOGO_ERR_INPUT_OPEN);
     return fd;
 }

@@ -12,7 +12,8 @@ namespace {
 constexpr int kLowpass16kHz = 16000;
 constexpr int kQualityWithPsycho = 2;
 constexpr int kQualityPlain = 5;
-// LAME needs room for the worst case of one call: 1.25 x samples + 7200.
+// LAME needs room for the worst case of one call: 1.25 x samples + 7200,
+// counted at the output rate.
 constexpr std::size_t kMp3Slack = 7200;
 
 // LAME's progress and debug chatter has no reader in a library.
@@ -114,7 +115,7 @@ void LameSession::Closer::operator()(lame_global_struct *flags) const
     lame_close(flags);
 }
 
-LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input)
+LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input, bool reserveInfoTag)
     : flags_(lame_init())
     , inputChannels_(input.channels)
 {
@@ -127,7 +128,7 @@ LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input
     if (settings.lowpass16k || settings.extFilter)
         lame_set_out_samplerate(flags, outputRateFor(settings, input));
     lame_set_emphasis(flags, settings.emphasis);
-    lame_set_bWriteVbrTag(flags, 1);
+    lame_set_bWriteVbrTag(flags, reserveInfoTag ? 1 : 0);
     applyFilters(flags, settings, input.sampleRate);
     applyMidSide(flags, settings);
 
@@ -135,7 +136,13 @@ LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input
         throw GogoError(GOGO_ERR_ENCODER);
     if (!settings.vbrQuality && !bitrateFitsVersion(settings.bitrateKbps, lame_get_version(flags)))
         throw GogoError(GOGO_ERR_SETTINGS);
-    mp3_.resize(frameSamples() * 5 / 4 + kMp3Slack);
+    // Each call takes a frame's worth of source samples; resampled up (a
+    // source far below the MP3 rates) they become many frames.
+    const std::uint64_t inRate = static_cast<std::uint64_t>(input.sampleRate);
+    const std::uint64_t outRate = static_cast<std::uint64_t>(lame_get_out_samplerate(flags));
+    const std::uint64_t outSamples =
+        std::max<std::uint64_t>(frameSamples(), (frameSamples() * outRate + inRate - 1) / inRate);
+    mp3_.resize(static_cast<std::size_t>(outSamples * 5 / 4 + kMp3Slack));
 }
 
 LameSession::~LameSession() = default;

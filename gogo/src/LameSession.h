@@ -25,9 +25,11 @@ struct StreamInfo {
 // One LAME encoder set up from the settings for the given input.
 class LameSession {
 public:
+    // `reserveInfoTag`: LAME starts the stream with a frame for the info tag,
+    // to be written over it at the end; only an output that can go back takes it.
     // Throws GogoError: GOGO_ERR_SETTINGS for a combination MP3 cannot carry,
     // GOGO_ERR_ENCODER when LAME refuses, GOGO_ERR_NO_MEMORY.
-    LameSession(const EncoderSettings &settings, const PcmFormat &input);
+    LameSession(const EncoderSettings &settings, const PcmFormat &input, bool reserveInfoTag);
     ~LameSession();
     LameSession(const LameSession &) = delete;
     LameSession &operator=(const LameSession &) = delete;
@@ -39,7 +41,8 @@ public:
     // Each returns the MP3 bytes produced, valid until the next call.
     std::span<const unsigned char> encode(const SampleBlock &block);
     std::span<const unsigned char> flush();
-    // The info tag frame that replaces the first frame once all is flushed.
+    // The info tag frame that replaces the first frame once all is flushed
+    // (empty when none was reserved).
     std::span<const unsigned char> infoTag();
 
 private:

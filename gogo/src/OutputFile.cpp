@@ -1,11 +1,16 @@
 #include "OutputFile.h"
 
+#include "FileIo.h"
 #include "GogoError.h"
 #include "gogo.h"
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,21 +18,35 @@ namespace gogo {
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr char kTemporarySuffix[] = ".XXXXXX";
 
-std::string temporaryPattern(const std::string &destination)
+struct SplitName {
+    std::string folder;  // with its trailing slash; empty for the current folder
+    std::string name;
+};
+
+SplitName split(const std::string &path)
 {
-    const std::size_t slash = destination.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
-    return folder + "." + name + ".XXXXXX";
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {{}, path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-int createTemporary(std::string &path)
+// ".<name>.XXXXXX" in the destination's folder. The name is cut where the
+// whole would pass the file system's limit on a name (not inside a UTF-8
+// character), so that a destination name of up to that limit still works.
+std::string temporaryPattern(const std::string &destination)
 {
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw GogoError(GOGO_ERR_OUTPUT_CREATE);
-    return fd;
+    SplitName parts = split(destination);
+    const std::size_t room = NAME_MAX - 1 - (sizeof kTemporarySuffix - 1);
+    if (parts.name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(parts.name[cut]) & 0xC0) == 0x80)
+            --cut;
+        parts.name.resize(cut > 0 ? cut : room);
+    }
+    return parts.folder + "." + parts.name + kTemporarySuffix;
 }
 
 // mkstemp creates the file for its owner only; a finished file gets the
@@ -43,20 +62,121 @@ mode_t newFileMode()
     return 0644;
 }
 
-}  // namespace
-
-OutputFile::OutputFile(std::string destination)
-    : destination_(std::move(destination))
-    , tempPath_(temporaryPattern(destination_))
-    , fd_(createTemporary(tempPath_))
+// Makes a rename in the folder of `path` durable.
+bool syncFolderOf(const std::string &path)
 {
-    buffer_.reserve(kBufferBytes);
+    const std::string folder = split(path).folder;
+    const FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
-OutputFile::~OutputFile()
+class ReplacingFile final : public OutputFile {
+public:
+    explicit ReplacingFile(std::string destination)
+        : destination_(std::move(destination))
+        , tempPath_(temporaryPattern(destination_))
+        , fd_(::mkostemp(tempPath_.data(), O_CLOEXEC))
+    {
+        if (!fd_.valid())
+            throw GogoError(GOGO_ERR_OUTPUT_CREATE);
+    }
+
+    ~ReplacingFile() override
+    {
+        if (!committed_) {
+            // Already on a failure or abort path: the temporary file is going
+            // away either way, and there is no one left to tell about a failed close.
+            (void)fd_.close();
+            (void)::unlink(tempPath_.c_str());
+        }
+    }
+
+    bool canGoBack() const override { return true; }
+
+private:
+    void put(std::uint64_t offset, std::span<const unsigned char> bytes) override
+    {
+        writeAt(fd_.get(), bytes.data(), bytes.size(), offset);
+    }
+
+    void complete() override
+    {
+        if (::fchmod(fd_.get(), newFileMode()) != 0 || ::fsync(fd_.get()) != 0 || fd_.close() != 0
+            || std::rename(tempPath_.c_str(), destination_.c_str()) != 0)
+            throw GogoError(GOGO_ERR_WRITE);
+        committed_ = true;
+        // Without this a power cut right after "finished" can lose the rename.
+        if (!syncFolderOf(destination_))
+            throw GogoError(GOGO_ERR_WRITE);
+    }
+
+    std::string destination_;
+    std::string tempPath_;
+    FileDescriptor fd_;
+    bool committed_ = false;
+};
+
+// Writes to a pipe whose reader may be gone: that is EPIPE, not a SIGPIPE
+// that ends the caller's process. Returns 0 or the errno.
+int writeWithoutSigpipe(int fd, std::span<const unsigned char> bytes)
 {
-    if (!committed_)
-        discard();
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+    const int error = platform::writeAll(fd, bytes.data(), bytes.size());
+    if (error == EPIPE && !pendingBefore) {
+        const timespec now{};
+        (void)sigtimedwait(&pipeSignal, nullptr, &now);  // the signal our write raised
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return error;
+}
+
+// A character device or a FIFO, written front to back as the bytes come.
+class StreamOutput final : public OutputFile {
+public:
+    explicit StreamOutput(const std::string &destination)
+        // Non-blocking, so that a FIFO nobody reads fails (ENXIO) instead of
+        // holding the caller in open().
+        : fd_(::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+    {
+        struct stat info {};
+        if (!fd_.valid() || ::fstat(fd_.get(), &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)))
+            throw GogoError(GOGO_ERR_OUTPUT_CREATE);
+        // Writes then wait for a slow reader as usual.
+        const int flags = ::fcntl(fd_.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            throw GogoError(GOGO_ERR_OUTPUT_CREATE);
+    }
+
+    bool canGoBack() const override { return false; }
+
+private:
+    void put(std::uint64_t, std::span<const unsigned char> bytes) override
+    {
+        if (writeWithoutSigpipe(fd_.get(), bytes) != 0)
+            throw GogoError(GOGO_ERR_WRITE);
+    }
+
+    void complete() override
+    {
+        if (fd_.close() != 0)
+            throw GogoError(GOGO_ERR_WRITE);
+    }
+
+    FileDescriptor fd_;
+};
+
+}  // namespace
+
+OutputFile::OutputFile()
+{
+    buffer_.reserve(kBufferBytes);
 }
 
 void OutputFile::append(std::span<const unsigned char> bytes)
@@ -71,37 +191,44 @@ void OutputFile::overwrite(std::uint64_t offset, std::span<const unsigned char> 
 {
     if (offset + bytes.size() > size_)
         throw GogoError(GOGO_ERR_FAULT);
+    if (!canGoBack())
+        return;
     flushBuffer();
-    writeAt(fd_.get(), bytes.data(), bytes.size(), offset);
+    put(offset, bytes);
 }
 
 void OutputFile::flushBuffer()
 {
-    writeAt(fd_.get(), buffer_.data(), buffer_.size(), flushed_);
+    put(flushed_, buffer_);
     flushed_ += buffer_.size();
     buffer_.clear();
 }
 
 void OutputFile::commit()
 {
-    try {
-        flushBuffer();
-        if (::fchmod(fd_.get(), newFileMode()) != 0 || ::fsync(fd_.get()) != 0 || !fd_.close()
-            || std::rename(tempPath_.c_str(), destination_.c_str()) != 0)
-            throw GogoError(GOGO_ERR_WRITE);
-    } catch (...) {
-        discard();
-        throw;
-    }
-    committed_ = true;
+    flushBuffer();
+    complete();
 }
 
-void OutputFile::discard()
+DestinationKind destinationKind(const std::string &destination)
 {
-    // Already on a failure or abort path: the temporary file is going away
-    // either way, and there is no one left to tell about a failed close.
-    (void)fd_.close();
-    (void)::unlink(tempPath_.c_str());
+    struct stat info {};
+    // A name that does not exist (or cannot be looked at) is for the
+    // temporary file to try.
+    if (::stat(destination.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return DestinationKind::File;
+    if (S_ISDIR(info.st_mode))
+        throw GogoError(GOGO_ERR_OUTPUT_FOLDER);
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
+        return DestinationKind::Stream;
+    throw GogoError(GOGO_ERR_OUTPUT_CREATE);
+}
+
+std::unique_ptr<OutputFile> openOutput(const std::string &destination, DestinationKind kind)
+{
+    if (kind == DestinationKind::Stream)
+        return std::make_unique<StreamOutput>(destination);
+    return std::make_unique<ReplacingFile>(destination);
 }
 
 }  // namespace gogo

@@ -1,45 +1,58 @@
 #pragma once
 
-#include "FileIo.h"
-
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace gogo {
 
-// The destination under construction: a hidden temporary file beside it that
-// replaces the destination only when committed. Until then an earlier file of
-// that name stays untouched; dropping the object without a commit removes the
-// temporary file.
+// Where the encoded bytes go, buffered.
 class OutputFile {
 public:
-    // Throws GogoError(GOGO_ERR_OUTPUT_CREATE).
-    explicit OutputFile(std::string destination);
-    ~OutputFile();
+    virtual ~OutputFile() = default;
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
     void append(std::span<const unsigned char> bytes);
-    // Overwrites bytes already appended.
+    // Overwrites bytes already appended. An output that cannot go back (a
+    // pipe, a device) keeps what it was given.
     void overwrite(std::uint64_t offset, std::span<const unsigned char> bytes);
-
-    // Makes the file the destination; throws GogoError(GOGO_ERR_WRITE), and
-    // then the temporary file is gone.
+    // The output is complete; throws GogoError(GOGO_ERR_WRITE).
     void commit();
 
-private:
-    void flushBuffer();
-    void discard();
+    virtual bool canGoBack() const = 0;
 
-    std::string destination_;
-    std::string tempPath_;
-    FileDescriptor fd_;
+protected:
+    OutputFile();
+
+private:
+    // Writes at `offset`; an output that cannot go back is only ever given its end.
+    virtual void put(std::uint64_t offset, std::span<const unsigned char> bytes) = 0;
+    virtual void complete() = 0;
+    void flushBuffer();
+
     std::vector<unsigned char> buffer_;
     std::uint64_t flushed_ = 0;
     std::uint64_t size_ = 0;
-    bool committed_ = false;
 };
+
+enum class DestinationKind {
+    File,   // new or regular: written beside it, replacing it only when complete
+    Stream  // a character device or a FIFO: written directly
+};
+
+// Looks at the destination before anything is encoded. Throws GogoError:
+// GOGO_ERR_OUTPUT_FOLDER for a folder, GOGO_ERR_OUTPUT_CREATE for a kind of
+// file that cannot be written (a block device, a socket).
+DestinationKind destinationKind(const std::string &destination);
+
+// A File destination becomes a hidden temporary file beside it that replaces
+// it only when committed: until then an earlier file of that name stays
+// untouched, and dropping the output without a commit removes the temporary
+// file. A Stream destination is opened without waiting: a FIFO nobody reads
+// is refused. Throws GogoError(GOGO_ERR_OUTPUT_CREATE).
+std::unique_ptr<OutputFile> openOutput(const std::string &destination, DestinationKind kind);
 
 }  // namespace gogo

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstddef>
+#include "RiffWalker.h"
 
 namespace gogo {
 
-// Linear PCM as it lies in the source: interleaved, little-endian.
-struct PcmFormat {
-    int channels = 0;
-    int sampleRate = 0;
-    int bitsPerSample = 0;
-    bool isFloat = false;
-
-    std::size_t bytesPerSample() const { return static_cast<std::size_t>(bitsPerSample) / 8; }
-    std::size_t blockAlign() const { return bytesPerSample() * static_cast<std::size_t>(channels); }
-};
+// Linear PCM as it lies in the source: interleaved, little-endian. The WAV
+// walker's, so that memory input and files describe samples alike.
+using platform::PcmFormat;
 
 }  // namespace gogo

@@ -1,6 +1,9 @@
 #include "SampleDecoder.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstring>
 
 namespace gogo {
 namespace {
@@ -12,6 +15,19 @@ LameSampleType lameTypeFor(const PcmFormat &format)
     if (format.isFloat)
         return format.bitsPerSample == 64 ? LameSampleType::Float64 : LameSampleType::Float32;
     return format.bitsPerSample <= 16 ? LameSampleType::Int16 : LameSampleType::Int32;
+}
+
+// LAME asserts (and so ends the process) on a NaN, an infinity or a sample
+// far beyond full scale: silence the first, clip the others to full scale.
+template <typename Float>
+void cleanFloats(std::byte *raw, std::size_t samples)
+{
+    for (std::size_t i = 0; i < samples; ++i, raw += sizeof(Float)) {
+        Float value;
+        std::memcpy(&value, raw, sizeof value);
+        value = std::isnan(value) ? Float{0} : std::clamp(value, Float{-1}, Float{1});
+        std::memcpy(raw, &value, sizeof value);
+    }
 }
 
 }  // namespace
@@ -47,6 +63,10 @@ SampleBlock SampleDecoder::decode(std::size_t frames)
         }
         return {type_, widened32_.data(), frames};
     }
+    if (type_ == LameSampleType::Float32)
+        cleanFloats<float>(raw_.data(), samples);
+    else if (type_ == LameSampleType::Float64)
+        cleanFloats<double>(raw_.data(), samples);
     return {type_, raw_.data(), frames};
 }
 

@@ -18,8 +18,8 @@ struct SampleBlock {
 };
 
 // Holds the raw buffer a source reads into and turns its bytes into samples
-// LAME takes. 16-bit, 32-bit and float data pass through untouched; 8-bit
-// and 24-bit are widened.
+// LAME takes. 16-bit and 32-bit data pass through untouched; 8-bit and
+// 24-bit are widened; float samples are kept within full scale.
 class SampleDecoder {
 public:
     SampleDecoder(const PcmFormat &format, std::size_t maxFrames);

@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"OneOverMultipleMpeg1", 2, 44100, 1152 * 3 + 1},
                       FrameCase{"ExactMultipleMpeg2", 1, 22050, 576 * 4}, FrameCase{"Mpeg25Rate", 1, 8000, 1000},
                       FrameCase{"ResampledDown", 2, 96000, 10000}, FrameCase{"ResampledOddRate", 2, 37800, 5000},
+                      // Far below every MP3 rate: LAME resamples by up to 80 times.
+                      FrameCase{"Rate100", 1, 100, 250}, FrameCase{"Rate300Stereo", 2, 300, 700},
+                      FrameCase{"Rate600", 1, 600, 1500}, FrameCase{"Rate1000Stereo", 2, 1000, 2500},
                       FrameCase{"VbrMono", 1, 44100, 20000, {{GOGO_ITEM_VBR, 3}, {GOGO_ITEM_CHANNEL_MODE, 0}}}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace gogotest;
@@ -210,6 +212,162 @@ TEST_F(OutputTest, DestinationFolderThatCannotTakeFilesIsRefused)
     EXPECT_EQ(runEncode(fileItems(path("in.wav"), path("locked/out.mp3"))).detect, GOGO_ERR_OUTPUT_CREATE);
     std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
     EXPECT_TRUE(std::filesystem::is_empty(path("locked")));
+}
+
+// A destination that exists and is no regular file is never replaced by one.
+class SpecialDestinationTest : public OutputTest {
+protected:
+    // Reads what the library left in the FIFO, without waiting for more.
+    static Bytes drain(int fd)
+    {
+        Bytes bytes;
+        unsigned char chunk[4096];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        return bytes;
+    }
+};
+
+TEST_F(SpecialDestinationTest, FolderIsRefusedAtDetect)
+{
+    std::filesystem::create_directory(path("out.mp3"));
+
+    const EncodeOutcome outcome = encode();
+
+    EXPECT_EQ(outcome.detect, GOGO_ERR_OUTPUT_FOLDER);
+    EXPECT_TRUE(std::filesystem::is_directory(path("out.mp3")));
+    EXPECT_TRUE(std::filesystem::is_empty(path("out.mp3")));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+}
+
+TEST_F(SpecialDestinationTest, FifoWithoutReaderIsRefusedAtDetect)
+{
+    ASSERT_EQ(::mkfifo(path("out.mp3").c_str(), 0600), 0);
+
+    EXPECT_EQ(encode().detect, GOGO_ERR_OUTPUT_CREATE);
+    EXPECT_TRUE(std::filesystem::is_fifo(path("out.mp3")));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+}
+
+TEST_F(SpecialDestinationTest, FifoWithReaderGetsTheStream)
+{
+    ASSERT_EQ(::mkfifo(path("out.mp3").c_str(), 0600), 0);
+    // Half a second of MP3 fits the pipe's buffer: no reader thread needed.
+    const int reader = ::open(path("out.mp3").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    const EncodeOutcome outcome = encode();
+    const Bytes mp3 = drain(reader);
+    ::close(reader);
+
+    EXPECT_EQ(outcome.lastResult, GOGO_END);
+    EXPECT_TRUE(std::filesystem::is_fifo(path("out.mp3")));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+    const DecodedAudio audio = decodeMp3(mp3);
+    EXPECT_GE(audio.frames(), static_cast<std::size_t>(kFrames));  // no info tag to trim with
+    EXPECT_GT(toneShare(audio.channel(0), audio.rate, kTone), 0.9);
+}
+
+TEST_F(SpecialDestinationTest, FifoWhoseReaderLeavesIsAWriteError)
+{
+    ASSERT_EQ(::mkfifo(path("out.mp3").c_str(), 0600), 0);
+    const int reader = ::open(path("out.mp3").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
+    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
+    ::close(reader);
+
+    int32_t result = GOGO_OK;
+    while (result == GOGO_OK)
+        result = MPGE_processFrame();
+
+    // The process is still here (no SIGPIPE) to see the error.
+    EXPECT_EQ(result, GOGO_ERR_WRITE);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    EXPECT_TRUE(std::filesystem::is_fifo(path("out.mp3")));
+}
+
+TEST_F(SpecialDestinationTest, CharacterDeviceIsWrittenInPlace)
+{
+    // As root the device is a node of our own, so that a fault cannot
+    // replace the system's /dev/null.
+    std::string device = "/dev/null";
+    if (::geteuid() == 0) {
+        device = path("null");
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    }
+
+    const EncodeOutcome outcome = runEncode(fileItems(path("in.wav"), device));
+
+    EXPECT_EQ(outcome.lastResult, GOGO_END);
+    struct stat info {};
+    ASSERT_EQ(::stat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(folderEntries().size(), ::geteuid() == 0 ? 2u : 1u);
+}
+
+// Names up to the file system's limit of 255 bytes: the hidden temporary
+// name must fit too.
+struct LongNameCase {
+    std::size_t length;
+    bool complete;
+};
+
+void PrintTo(const LongNameCase &c, std::ostream *os)
+{
+    *os << c.length << (c.complete ? " bytes, completed" : " bytes, aborted");
+}
+
+class LongNameTest : public OutputTest, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(LongNameTest, EarlierFileStaysUntilTheCommit)
+{
+    const std::string name = std::string(GetParam().length - 4, 'n') + ".mp3";
+    writeFile(path(name), {'o', 'l', 'd'});
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &item : fileItems(path("in.wav"), path(name)))
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
+    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
+    ASSERT_EQ(MPGE_processFrame(), GOGO_OK);
+    EXPECT_EQ(folderEntries().size(), 3u);  // the hidden temporary file beside it
+    EXPECT_EQ(readFile(path(name)), (Bytes{'o', 'l', 'd'}));
+
+    int32_t result = GOGO_OK;
+    while (GetParam().complete && result == GOGO_OK)
+        result = MPGE_processFrame();
+    EXPECT_EQ(MPGE_closeCoder(), GOGO_OK);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", name}));
+    if (GetParam().complete) {
+        EXPECT_EQ(result, GOGO_END);
+        expectDecodesToTheSource(readFile(path(name)));
+    } else {
+        EXPECT_EQ(readFile(path(name)), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongNameTest,
+                         ::testing::Values(LongNameCase{247, true}, LongNameCase{248, true}, LongNameCase{251, true},
+                                           LongNameCase{255, true}, LongNameCase{255, false}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.length) + (info.param.complete ? "Done" : "Aborted");
+                         });
+
+// The library takes names as bytes: they need not be UTF-8.
+TEST_F(OutputTest, NamesThatAreNotUtf8)
+{
+    const std::string source = "in\xff\xfe.wav";
+    const std::string destination = "out\xe9\x80\xc3.mp3";
+    std::filesystem::rename(path("in.wav"), path(source));
+
+    const EncodeOutcome outcome = runEncode(fileItems(path(source), path(destination)));
+
+    EXPECT_EQ(outcome.lastResult, GOGO_END);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{source, destination}));
+    expectDecodesToTheSource(readFile(path(destination)));
 }
 
 }  // namespace

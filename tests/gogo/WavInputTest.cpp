@@ -4,8 +4,14 @@
 #include "Mp3Decoder.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace gogotest;
 
@@ -208,5 +214,133 @@ TEST_F(GogoTest, MissingSourceCannotBeOpened)
     EXPECT_EQ(outcome.detect, GOGO_ERR_INPUT_OPEN);
     EXPECT_TRUE(folderEntries().empty());
 }
+
+// Float samples outside full scale, infinite or not a number: LAME must never
+// see them (it asserts and takes the process down).
+struct WildSampleCase {
+    const char *name;
+    int bits;
+    double value;
+};
+
+void PrintTo(const WildSampleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WildFloatTest : public GogoTest, public ::testing::WithParamInterface<WildSampleCase> {};
+
+TEST_P(WildFloatTest, EncodesAroundTheSample)
+{
+    const SampleCoding coding{2, 44100, GetParam().bits, true, false};
+    const int64_t frames = 22050;
+    Bytes samples = toneSamples(coding, frames, kTone);
+    // A run of wild samples in both channels, mid-file.
+    Bytes wild;
+    for (int i = 0; i < 8; ++i)
+        putSample(wild, coding, GetParam().value);
+    std::copy(wild.begin(), wild.end(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2));
+    writeFile(path("in.wav"), RiffBuilder().chunk("fmt ", fmtBody(coding)).chunk("data", samples).bytes());
+
+    const EncodeOutcome outcome = runEncode(fileItems(path("in.wav"), path("out.mp3")));
+
+    ASSERT_EQ(outcome.detect, GOGO_OK);
+    EXPECT_EQ(outcome.lastResult, GOGO_END);
+    expectSameAudio(readFile(path("out.mp3")), coding, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, WildFloatTest,
+    ::testing::Values(WildSampleCase{"Float32NaN", 32, std::nan("")},
+                      WildSampleCase{"Float32PlusInfinity", 32, HUGE_VAL},
+                      WildSampleCase{"Float32MinusInfinity", 32, -HUGE_VAL}, WildSampleCase{"Float32Huge", 32, 1e8},
+                      WildSampleCase{"Float32MinusHuge", 32, -3e30}, WildSampleCase{"Float64NaN", 64, -std::nan("")},
+                      WildSampleCase{"Float64PlusInfinity", 64, HUGE_VAL}, WildSampleCase{"Float64Huge", 64, 1e300},
+                      WildSampleCase{"Float64MinusHuge", 64, -2e8}),
+    caseName<WildSampleCase>);
+
+// A WAV beyond 4 GiB, sparse: only its frame total is looked at.
+struct HugeCase {
+    const char *name;
+    uint32_t declared;
+    bool toTheEnd;
+};
+
+void PrintTo(const HugeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HugeFileTest : public GogoTest, public ::testing::WithParamInterface<HugeCase> {};
+
+TEST_P(HugeFileTest, FrameTotalCoversTheData)
+{
+    const Bytes header =
+        RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", GetParam().declared, {}).bytes();
+    writeFile(path("in.wav"), header);
+    const uint64_t fileSize = (uint64_t{5} << 30) + 12345;
+    std::filesystem::resize_file(path("in.wav"), fileSize);
+
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
+    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
+    int32_t total = 0;
+    EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &total), GOGO_OK);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+
+    const uint64_t dataBytes = GetParam().toTheEnd ? fileSize - header.size() : GetParam().declared;
+    const uint64_t sampleFrames = dataBytes / 4;
+    EXPECT_EQ(static_cast<uint64_t>(total), (sampleFrames + 1151) / 1152);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSizes, HugeFileTest,
+                         ::testing::Values(HugeCase{"UnknownSizeRunsToTheEnd", 0xFFFFFFFFu, true},
+                                           HugeCase{"LargestDeclaredSizeIsKept", 0xFFFFFFFEu, false}),
+                         caseName<HugeCase>);
+
+// Sources that are not regular files are refused at once: a FIFO nobody
+// writes to must not hold the caller in open().
+class SourceKindTest : public GogoTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(SourceKindTest, IsRefusedWithoutWaiting)
+{
+    const std::string kind = GetParam();
+    std::string source = path("source");
+    if (kind == "fifo")
+        ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+    else if (kind == "folder")
+        std::filesystem::create_directory(source);
+    else
+        source = "/dev/zero";
+
+    // Should open() block anyway, a writer comes along after a while so that
+    // the test ends (and fails) instead of hanging.
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread rescuer([&] {
+        std::unique_lock guard(lock);
+        if (!done.wait_for(guard, std::chrono::seconds(30), [&] { return finished; }) && kind == "fifo") {
+            const int fd = ::open(source.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    const EncodeOutcome outcome = runEncode(fileItems(source, path("out.mp3")));
+    {
+        const std::lock_guard guard(lock);
+        finished = true;
+    }
+    done.notify_all();
+    rescuer.join();
+
+    EXPECT_EQ(outcome.detect, GOGO_ERR_INPUT_OPEN);
+    EXPECT_EQ(folderEntries(), kind == "device" ? std::vector<std::string>{} : std::vector<std::string>{"source"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SourceKindTest, ::testing::Values("fifo", "folder", "device"),
+                         [](const auto &info) { return std::string(info.param); });
 
 }  // namespace

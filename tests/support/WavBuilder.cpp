@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 
 namespace gogotest {
@@ -49,6 +50,25 @@ Bytes fmtBody(const SampleCoding &coding, int64_t byteRate, int64_t blockAlign)
     return body;
 }
 
+void putSample(Bytes &out, const SampleCoding &coding, double value)
+{
+    if (coding.isFloat && coding.bits == 32) {
+        const float x = static_cast<float>(value);
+        uint32_t raw;
+        std::memcpy(&raw, &x, 4);
+        putLe(out, raw, 4);
+    } else if (coding.isFloat) {
+        uint64_t raw;
+        std::memcpy(&raw, &value, 8);
+        putLe(out, raw, 8);
+    } else if (coding.bits == 8) {
+        out.push_back(static_cast<unsigned char>(std::lround(128 + value * 127)));
+    } else {
+        const double scale = std::ldexp(1.0, coding.bits - 1) - 1;
+        putLe(out, static_cast<uint64_t>(std::llround(value * scale)), coding.bits / 8);
+    }
+}
+
 Bytes toneSamples(const SampleCoding &coding, int64_t frames, double frequency)
 {
     Bytes out;
@@ -56,24 +76,20 @@ Bytes toneSamples(const SampleCoding &coding, int64_t frames, double frequency)
     for (int64_t i = 0; i < frames; ++i) {
         for (int c = 0; c < coding.channels; ++c) {
             const double f = frequency * (1.0 + c / 2.0);
-            const double v = 0.5 * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(i) / coding.rate);
-            if (coding.isFloat && coding.bits == 32) {
-                const float x = static_cast<float>(v);
-                uint32_t raw;
-                std::memcpy(&raw, &x, 4);
-                putLe(out, raw, 4);
-            } else if (coding.isFloat) {
-                uint64_t raw;
-                std::memcpy(&raw, &v, 8);
-                putLe(out, raw, 8);
-            } else if (coding.bits == 8) {
-                out.push_back(static_cast<unsigned char>(std::lround(128 + v * 127)));
-            } else {
-                const double scale = std::ldexp(1.0, coding.bits - 1) - 1;
-                putLe(out, static_cast<uint64_t>(std::llround(v * scale)), coding.bits / 8);
-            }
+            putSample(out, coding, 0.5 * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(i) / coding.rate));
         }
     }
+    return out;
+}
+
+Bytes noiseSamples(const SampleCoding &coding, int64_t frames, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> level(-0.5, 0.5);
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(frames * coding.channels * coding.bits / 8));
+    for (int64_t i = 0; i < frames * coding.channels; ++i)
+        putSample(out, coding, level(generator));
     return out;
 }
 

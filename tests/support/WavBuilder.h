@@ -27,6 +27,10 @@ Bytes fmtBodyWithTag(uint16_t tag, int channels, int rate, int bits);
 // Interleaved samples coded as asked: channel c carries a sine of
 // `frequency` x (1 + c / 2) at half full scale.
 Bytes toneSamples(const SampleCoding &coding, int64_t frames, double frequency);
+// Interleaved white noise, uniform within half full scale; the same for the same seed.
+Bytes noiseSamples(const SampleCoding &coding, int64_t frames, unsigned seed);
+// Appends one sample of `value` (full scale 1.0) coded as asked.
+void putSample(Bytes &out, const SampleCoding &coding, double value);
 
 // A RIFF WAVE file assembled from chunks, padded where their size is odd.
 class RiffBuilder {
