@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev
+  qt6-svg-dev
   libmp3lame-dev
   googletest libgtest-dev libgmock-dev
   libmpg123-dev

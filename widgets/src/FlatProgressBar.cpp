@@ -1,0 +1,76 @@
+#include "FlatProgressBar.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+FlatProgressBar::FlatProgressBar(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void FlatProgressBar::setRange(int min, int max)
+{
+    if (max < min) {
+        std::swap(min, max);
+    }
+    min_ = min;
+    max_ = max;
+    setPosition(position_);
+    update();
+}
+
+void FlatProgressBar::setPosition(int position)
+{
+    position = std::clamp(position, min_, max_);
+    if (position == position_) {
+        return;
+    }
+    position_ = position;
+    update();
+}
+
+void FlatProgressBar::setBorderColor(const QColor &color)
+{
+    borderColor_ = color;
+    update();
+}
+
+void FlatProgressBar::setBarColor(const QColor &color)
+{
+    barColor_ = color;
+    update();
+}
+
+int FlatProgressBar::filledWidth(int innerWidth) const
+{
+    // 64 bits: a range near the int limits must neither overflow nor wrap.
+    const std::int64_t span = std::int64_t{max_} - min_;
+    if (span <= 0 || innerWidth <= 0) {
+        return 0;
+    }
+    const std::int64_t done = std::int64_t{position_} - min_;
+    return static_cast<int>((done * innerWidth + span / 2) / span);
+}
+
+QSize FlatProgressBar::sizeHint() const
+{
+    return {150, 16};
+}
+
+void FlatProgressBar::paintEvent(QPaintEvent *)
+{
+    // Filled rectangles rather than a pen, so the border stays one pixel wide
+    // and exact at any scale factor.
+    QPainter painter(this);
+    painter.fillRect(rect(), borderColor_);
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    if (!inner.isValid()) {
+        return;
+    }
+    painter.fillRect(inner, palette().base());
+    painter.fillRect(QRect(inner.topLeft(), QSize(filledWidth(inner.width()), inner.height())), barColor_);
+}
