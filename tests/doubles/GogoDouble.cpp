@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -39,6 +40,7 @@ struct Script {
     size_t unitAnswersGiven = 0;
     uint32_t pullBytes = 0;
     bool trapInFrame = false;
+    bool frameGateClosed = false;
 };
 
 struct Encode {
@@ -52,6 +54,8 @@ Encode encode;
 std::vector<GogoDoubleCall> calls;
 std::vector<uint8_t> pulled;
 std::atomic<uint64_t> callClock{0};
+std::condition_variable frameGateOpened;
+int32_t framesBegun = 0;
 
 struct ScriptedError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -67,6 +71,7 @@ public:
         FCall.trapsEnabled = fegetexcept();
         FCall.idlePolicy = sched_getscheduler(0) == SCHED_IDLE;
         FCall.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        FCall.thread = gettid();
         std::strncpy(FCall.entry, entry, sizeof FCall.entry - 1);
     }
 
@@ -182,7 +187,9 @@ int32_t MPGE_processFrame(void)
     uint32_t pullBytes;
     int32_t frame;
     {
-        const std::lock_guard guard(lock);
+        std::unique_lock guard(lock);
+        ++framesBegun;
+        frameGateOpened.wait(guard, [] { return !script.frameGateClosed; });
         frame = ++encode.framesDone;
         state = encode;
         pullBytes = script.pullBytes;
@@ -246,11 +253,15 @@ int32_t MPGE_getVersion(uint32_t *code, char *text512)
 
 void gogoDouble_reset(void)
 {
-    const std::lock_guard guard(lock);
-    script = Script{};
-    encode = Encode{};
-    calls.clear();
-    pulled.clear();
+    {
+        const std::lock_guard guard(lock);
+        script = Script{};
+        encode = Encode{};
+        calls.clear();
+        pulled.clear();
+        framesBegun = 0;
+    }
+    frameGateOpened.notify_all();
 }
 
 void gogoDouble_setInitializeResult(int32_t result)
@@ -319,6 +330,21 @@ void gogoDouble_setTrapInFrame(int enable)
 {
     const std::lock_guard guard(lock);
     script.trapInFrame = enable != 0;
+}
+
+void gogoDouble_setFrameGate(int closed)
+{
+    {
+        const std::lock_guard guard(lock);
+        script.frameGateClosed = closed != 0;
+    }
+    frameGateOpened.notify_all();
+}
+
+int32_t gogoDouble_framesBegun(void)
+{
+    const std::lock_guard guard(lock);
+    return framesBegun;
 }
 
 int32_t gogoDouble_callCount(void)

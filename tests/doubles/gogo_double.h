@@ -28,6 +28,7 @@ typedef struct GogoDoubleCall {
     int trapsEnabled;    /* floating-point traps enabled when the call began */
     int idlePolicy;      /* the calling thread ran under SCHED_IDLE */
     int nice;            /* the calling thread's nice value */
+    int32_t thread;      /* the calling thread's kernel id */
     uint64_t begin, end; /* order of entering and leaving, over all calls */
 } GogoDoubleCall;
 
@@ -52,6 +53,12 @@ GOGO_EXPORT void gogoDouble_setUnitStates(const int32_t *results, const uint32_t
 GOGO_EXPORT void gogoDouble_setPullBytes(uint32_t bytesPerFrame);
 /* MPGE_processFrame enables the divide-by-zero trap, as a careless library might. */
 GOGO_EXPORT void gogoDouble_setTrapInFrame(int enable);
+
+/* While the gate is closed, MPGE_processFrame waits inside the call (after
+ * it has begun) until the gate is opened again; the reset opens it. */
+GOGO_EXPORT void gogoDouble_setFrameGate(int closed);
+/* MPGE_processFrame calls begun since the reset, finished or not. */
+GOGO_EXPORT int32_t gogoDouble_framesBegun(void);
 
 GOGO_EXPORT int32_t gogoDouble_callCount(void);
 /* Copies call `index` of the log; 0 when there is no such call. */
