@@ -5,8 +5,6 @@
 #include "ProgressView.h"
 #include "StdinFeeder.h"
 
-#include <QFile>
-
 #include <utility>
 
 Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob> jobs, int stdinFd)
@@ -35,12 +33,14 @@ void Converter::start()
 
 void Converter::interrupt()
 {
+    if (interrupted_)
+        return;
     interrupted_ = true;
     if (encoder_.IsEncoding()) {
+        // Also releases a memory encode that waits for input inside a frame.
+        // Ending the input here instead would let the library finish and
+        // put the cut-short file in place of an earlier one.
         encoder_.AbortEncode();
-        // A memory encode may be waiting for input inside a frame.
-        if (feeder_)
-            encoder_.EndInput();
     } else if (feeder_) {
         // Still reading the start of standard input: nothing was started.
         feeder_.reset();
@@ -69,10 +69,8 @@ bool Converter::startJob(const ConversionJob &job)
         fail(job.refusal);
         return false;
     }
-    if (job.source == QLatin1String("-")) {
-        startFeeder();
-        return true;
-    }
+    if (job.source == QLatin1String("-"))
+        return begin([this] { startFeeder(); });
     return begin([&] {
         encoder_.SetSourceFile(job.source);
         encoder_.StartEncode();
@@ -89,18 +87,23 @@ bool Converter::begin(const std::function<void()> &calls)
         feeder_.reset();
         const int code = encoder_.EncodeResult();
         fail(code != 0 ? encoderErrorText(code) : QString::fromUtf8(e.what()));
-        return false;
+    } catch (const std::exception &e) {
+        // No thread for the feeder, no memory: this file fails, the next may not.
+        feeder_.reset();
+        fail(QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 void Converter::startFeeder()
 {
-    // The feeder's thread reaches this object only through queued calls by
-    // name, so nothing of its own crosses between the threads.
+    // The feeder's thread reaches this object only through queued calls, so
+    // nothing of its own crosses between the threads.
     feeder_ = std::make_unique<StdinFeeder>(
         encoder_, stdinFd_,
-        StdinFeeder::Listener{[this] { QMetaObject::invokeMethod(this, "stdinHeaderRead", Qt::QueuedConnection); },
-                              [this] { QMetaObject::invokeMethod(this, "stdinReadFailed", Qt::QueuedConnection); }});
+        StdinFeeder::Listener{
+            [this] { QMetaObject::invokeMethod(this, &Converter::stdinHeaderRead, Qt::QueuedConnection); },
+            [this] { QMetaObject::invokeMethod(this, &Converter::stdinReadFailed, Qt::QueuedConnection); }});
     feeder_->start();
 }
 
@@ -128,6 +131,8 @@ void Converter::stdinReadFailed()
 {
     if (!feeder_)
         return;
+    // The input was not ended: the abort leaves no output, and an earlier
+    // file of the name stays.
     errorReason_ = QStringLiteral("reading standard input failed");
     encoder_.AbortEncode();
 }
@@ -141,9 +146,6 @@ void Converter::onFinish(bool aborted)
 {
     feeder_.reset();
     if (!errorReason_.isEmpty()) {
-        // Input that broke off must not leave an output that looks whole.
-        if (!aborted)
-            QFile::remove(current_.destination);
         fail(errorReason_);
     } else if (aborted) {
         view_.stopped(current_.source);

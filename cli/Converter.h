@@ -26,21 +26,19 @@ public:
 
     void start();
     // Ctrl-C: the running file is aborted (no partial output) and nothing
-    // more is started.
+    // more is started. Later ones change nothing.
     void interrupt();
 
 signals:
     void finished(int exitCode);
 
-private slots:
+private:
     // Queued from the feeder's thread.
     void stdinHeaderRead();
     void stdinReadFailed();
-
-private:
     void startNext();
     bool startJob(const ConversionJob &job);
-    // Runs the encoder calls that start the current job; their errors fail it.
+    // Runs the calls that start the current job; what they throw fails it.
     bool begin(const std::function<void()> &calls);
     void startFeeder();
     void onError(int code);

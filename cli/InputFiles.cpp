@@ -1,20 +1,23 @@
 #include "InputFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "NativeFiles.h"
+
+#include <algorithm>
 
 QStringList expandInputFiles(const QStringList &arguments)
 {
     QStringList files;
     for (const QString &argument : arguments) {
-        if (argument == QLatin1String("-") || !QFileInfo(argument).isDir()) {
+        if (argument == QLatin1String("-") || !NativeFiles::isFolder(argument)) {
             files << argument;
             continue;
         }
-        const QDir folder(argument);
-        const QStringList names = folder.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+        QStringList names = NativeFiles::filesIn(argument);
+        names.removeIf([](const QString &name) { return !name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive); });
+        std::sort(names.begin(), names.end());
+        const QString folder = argument.endsWith(QLatin1Char('/')) ? argument : argument + QLatin1Char('/');
         for (const QString &name : names)
-            files << folder.filePath(name);
+            files << folder + name;
     }
     return files;
 }

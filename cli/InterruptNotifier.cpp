@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -10,11 +11,12 @@
 namespace {
 int pipeFds[2] = {-1, -1};
 
-extern "C" void onSignal(int signal)
+extern "C" void onSignal(int)
 {
-    std::signal(signal, SIG_DFL);
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], &byte, 1);
+    errno = savedErrno;
 }
 }  // namespace
 

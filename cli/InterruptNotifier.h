@@ -4,9 +4,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a signal on the event loop (self-pipe). After
-// the first one the default action is back, so a second Ctrl-C ends the
-// program at once.
+// Turns SIGINT and SIGTERM into a signal on the event loop (self-pipe). Every
+// one of them, also a second Ctrl-C, comes this way: killed at once, the
+// program would leave the library's temporary file behind.
 class InterruptNotifier : public QObject {
     Q_OBJECT
 

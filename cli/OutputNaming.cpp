@@ -1,7 +1,5 @@
 #include "OutputNaming.h"
 
-#include <QDir>
-
 QString mp3DestinationFor(const QString &source, const QString &folder)
 {
     const qsizetype slash = source.lastIndexOf(QLatin1Char('/'));
@@ -10,5 +8,6 @@ QString mp3DestinationFor(const QString &source, const QString &folder)
     const QString destination = stem + QStringLiteral(".mp3");
     if (folder.isEmpty())
         return destination;
-    return QDir(folder).filePath(destination.mid(slash + 1));
+    const QString name = destination.mid(slash + 1);
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }

@@ -1,15 +1,16 @@
 #include "ProgressView.h"
 
-#include <QFileInfo>
+#include "FileNames.h"
 
 #include <algorithm>
 
 namespace {
 constexpr int barWidth = 30;
 
+// File names are shown with the bytes they have on disk.
 QByteArray local(const QString &text)
 {
-    return text.toLocal8Bit();
+    return platform::FileNames::toNative(text);
 }
 
 QString shownName(const QString &source)
@@ -23,7 +24,8 @@ ProgressView::ProgressView(std::FILE *out, std::FILE *err, bool terminal) : out_
 
 void ProgressView::started(const QString &source)
 {
-    current_ = QFileInfo(shownName(source)).fileName();
+    const QString shown = shownName(source);
+    current_ = shown.mid(shown.lastIndexOf(QLatin1Char('/')) + 1);
     shownPercent_ = -1;
     if (terminal_)
         drawBar(0);

@@ -219,7 +219,10 @@ void StdinFeeder::streamInput()
     }
     if (stop_)
         return;
-    encoder_.EndInput();
+    // Only a real end of the stream ends the input: ended after a failed
+    // read, the library would finish a cut-short file as if it were whole.
     if (readFailed_)
         listener_.readFailed();
+    else
+        encoder_.EndInput();
 }

@@ -22,7 +22,7 @@ public:
     // Both run on the feeder's thread.
     struct Listener {
         std::function<void()> headerRead;  // headerError() tells how it went
-        std::function<void()> readFailed;  // while streaming; the input is marked ended first
+        std::function<void()> readFailed;  // while streaming; the input is left open for an abort
     };
 
     StdinFeeder(TGogoTea &encoder, int fd, Listener listener);

@@ -1,64 +1,56 @@
 // wavforge-cli as a user runs it: a real process on real files, with the
 // encoder library from the program folder.
 
+#include "CliProcess.h"
 #include "Mp3Decoder.h"
 #include "WavBuilder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace gogotest;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class CliProgram : public ::testing::Test {
 protected:
     QString path(const QString &name) const { return dir_.filePath(name); }
+    // File names as bytes, for names that are no UTF-8.
+    QByteArray nativePath(const QByteArray &name) const { return QFile::encodeName(dir_.path()) + '/' + name; }
 
-    void writeTone(const QString &name, const SampleCoding &coding, double seconds)
+    void writeTone(const QByteArray &name, const SampleCoding &coding, double seconds)
     {
-        writeFile(path(name).toStdString(), toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
+        writeFile(nativePath(name).toStdString(), toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
     }
 
-    void startCli(QProcess &process, const QStringList &arguments)
+    std::unique_ptr<CliProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {})
     {
-        process.setWorkingDirectory(dir_.path());
-        process.start(QStringLiteral(WAVFORGE_CLI_PATH), arguments);
-        ASSERT_TRUE(process.waitForStarted());
+        return std::make_unique<CliProcess>(QFile::encodeName(dir_.path()), arguments, std::move(closed));
     }
 
-    CliRun finish(QProcess &process)
+    CliRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})
     {
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        const auto process = startCli(arguments, std::move(closed));
+        process->write(input);
+        process->closeInput();
+        return process->finish();
     }
 
-    CliRun runCli(const QStringList &arguments, const QByteArray &input = {})
+    double decodedSeconds(const QByteArray &name)
     {
-        QProcess process;
-        startCli(process, arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        return finish(process);
-    }
-
-    double decodedSeconds(const QString &name)
-    {
-        const DecodedAudio audio = decodeMp3(readFile(path(name).toStdString()));
+        const DecodedAudio audio = decodeMp3(readFile(nativePath(name).toStdString()));
         return audio.rate ? double(audio.frames()) / double(audio.rate) : 0.0;
     }
 
@@ -67,7 +59,18 @@ protected:
         return QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::Hidden | QDir::Files);
     }
 
+    // So that what one case leaves behind is not blamed on the next.
+    void removeHiddenEntries()
+    {
+        for (const QString &name : hiddenEntries())
+            QFile::remove(path(name));
+    }
+
     QTemporaryDir dir_;
+
+public:
+    // QTemporaryDir cannot remove names that are no UTF-8.
+    ~CliProgram() override { std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString()); }
 };
 
 TEST_F(CliProgram, ConvertsEachFileAndGoesOnAfterFailures)
@@ -169,40 +172,116 @@ TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
     }
 }
 
-TEST_F(CliProgram, CtrlCAbortsWithoutPartialOutput)
+// An interrupt while the encoder runs, or waits inside a frame for more of a
+// pipe that stays open, ends in a clean abort however the signals come.
+TEST_F(CliProgram, InterruptsAbortWithoutTouchingTheEarlierOutput)
 {
-    QFile old(path("live.mp3"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("earlier result");
-    old.close();
+    const QByteArray earlier("earlier result");
+    const qsizetype amounts[] = {
+        1000,           // less than one frame of the library
+        4 * 44100 + 2,  // many frames, the last one cut short
+        10 * 4608 + 3,  // not even whole samples
+    };
+    const struct {
+        const char *name;
+        std::vector<int> numbers;
+    } interrupts[] = {
+        {"SIGINT", {SIGINT}},
+        {"SIGTERM", {SIGTERM}},
+        {"SIGINT twice", {SIGINT, SIGINT}},
+        {"SIGINT then SIGTERM", {SIGINT, SIGTERM, SIGINT}},
+    };
+    for (const qsizetype amount : amounts) {
+        for (const auto &interrupt : interrupts) {
+            const std::string what = std::to_string(amount) + " bytes, " + interrupt.name;
+            removeHiddenEntries();
+            writeFile(nativePath("live.mp3").toStdString(), Bytes(earlier.begin(), earlier.end()));
+            const auto cli = startCli({"-o", "live.mp3", "-", "--priority", "normal"});
+            cli->write(QByteArray(amount, '\x11'));
+            // The library's temporary output shows that the encode runs.
+            while (hiddenEntries().isEmpty() && cli->runsAfter(10)) {
+            }
+            ASSERT_TRUE(cli->runsAfter(300)) << what;
+            for (const int signal : interrupt.numbers)
+                cli->signal(signal);
+            const CliRun run = cli->finish();
 
-    // Input that never ends: the encoder is busy or waiting when the signal comes.
-    QProcess process;
-    startCli(process, {"-o", "live.mp3", "-", "--priority", "normal"});
-    process.write(QByteArray(4 * 44100, '\0'));
-    ASSERT_TRUE(process.waitForBytesWritten());
-    ASSERT_FALSE(process.waitForFinished(300));
-    ::kill(pid_t(process.processId()), SIGINT);
-    const CliRun run = finish(process);
-
-    EXPECT_EQ(run.exitCode, 130);
-    EXPECT_TRUE(run.err.contains("stopped")) << run.err.toStdString();
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("earlier result"));
-    EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
+            EXPECT_EQ(run.exitCode, 130) << what;
+            EXPECT_FALSE(run.out.contains("->")) << what << ": " << run.out.toStdString();
+            EXPECT_TRUE(run.err.contains("stopped")) << what << ": " << run.err.toStdString();
+            EXPECT_EQ(readFile(nativePath("live.mp3").toStdString()), Bytes(earlier.begin(), earlier.end())) << what;
+            EXPECT_TRUE(hiddenEntries().isEmpty()) << what << ": " << hiddenEntries().join(' ').toStdString();
+        }
+    }
 }
 
-TEST_F(CliProgram, CtrlCBeforeAnyInputStartsNothing)
+TEST_F(CliProgram, AnInterruptBeforeAnyInputStartsNothing)
 {
-    QProcess process;
-    startCli(process, {"-o", "never.mp3", "-"});
-    ASSERT_FALSE(process.waitForFinished(300));
-    ::kill(pid_t(process.processId()), SIGINT);
-    const CliRun run = finish(process);
+    const std::vector<int> interrupts[] = {{SIGINT}, {SIGTERM}, {SIGINT, SIGINT}};
+    for (const auto &numbers : interrupts) {
+        const auto cli = startCli({"-o", "never.mp3", "-"});
+        ASSERT_TRUE(cli->runsAfter(300));
+        for (const int signal : numbers)
+            cli->signal(signal);
+        const CliRun run = cli->finish();
 
-    EXPECT_EQ(run.exitCode, 130);
-    EXPECT_FALSE(QFile::exists(path("never.mp3")));
-    EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 130) << numbers.size();
+        EXPECT_FALSE(QFile::exists(path("never.mp3")));
+        EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
+    }
+}
+
+// Started with some of its standard descriptors closed (as a careless parent
+// may do), the program still reads, writes and stops as it should.
+TEST_F(CliProgram, WorksWithStandardDescriptorsClosed)
+{
+    writeTone("a.wav", {2, 44100, 16}, 0.25);
+    const std::set<int> closedSets[] = {{0}, {1}, {2}, {1, 2}, {0, 1, 2}};
+    for (const std::set<int> &closed : closedSets) {
+        const std::string what = "closed " + std::to_string(closed.size()) + " from " + std::to_string(*closed.begin());
+        QFile::remove(path("a.mp3"));
+        QFile::remove(path("x.mp3"));
+
+        // A failure first: its message must not stop the batch.
+        const CliRun batch = runCli({"missing.wav", "a.wav"}, {}, closed);
+        EXPECT_EQ(batch.exitCode, 1) << what;
+        EXPECT_NEAR(decodedSeconds("a.mp3"), 0.25, 0.01) << what;
+        if (!closed.count(2)) {
+            EXPECT_TRUE(batch.err.contains("missing.wav: cannot open")) << what << ": " << batch.err.toStdString();
+        }
+
+        // Closed standard input reads as an empty one.
+        const CliRun empty = runCli({"-o", "x.mp3", "-"}, {}, closed);
+        EXPECT_EQ(empty.exitCode, 0) << what;
+        EXPECT_TRUE(QFile::exists(path("x.mp3"))) << what;
+    }
+}
+
+// Names are the file system's bytes: one that is no UTF-8 converts, named or
+// found in a folder, and its MP3 gets the same bytes.
+TEST_F(CliProgram, ConvertsFilesWhoseNamesAreNoUtf8)
+{
+    ASSERT_EQ(::mkdir(nativePath("alb\xfcm").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(nativePath("out").constData(), 0755), 0);
+    writeTone("caf\xe9.wav", {2, 44100, 16}, 0.25);
+    writeTone("alb\xfcm/caf\xe9.wav", {2, 44100, 16}, 0.25);
+    writeTone("alb\xfcm/d\xe9j\xe0 vu.wav", {1, 44100, 16}, 0.25);
+    const struct {
+        QList<QByteArray> arguments;
+        QList<QByteArray> results;
+    } cases[] = {
+        {{"caf\xe9.wav"}, {"caf\xe9.mp3"}},
+        {{"alb\xfcm"}, {"alb\xfcm/caf\xe9.mp3", "alb\xfcm/d\xe9j\xe0 vu.mp3"}},
+        {{"-o", "out/s\xf8n", "caf\xe9.wav"}, {"out/s\xf8n/caf\xe9.mp3"}},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.arguments.join(' ').toHex().constData() << ": " << run.err.toStdString();
+        for (const QByteArray &result : c.results) {
+            EXPECT_NEAR(decodedSeconds(result), 0.25, 0.01) << result.toHex().constData();
+            EXPECT_TRUE(run.out.contains(result)) << run.out.toHex().constData();
+        }
+    }
 }
 
 TEST_F(CliProgram, VersionAndUsage)

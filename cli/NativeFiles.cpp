@@ -1,0 +1,83 @@
+#include "NativeFiles.h"
+
+#include "FileNames.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FileNames::fromNative;
+using platform::FileNames::toNative;
+
+namespace NativeFiles {
+
+namespace {
+
+bool statOf(const QByteArray &path, struct stat &status)
+{
+    return ::stat(path.constData(), &status) == 0;
+}
+
+struct CloseFolder {
+    void operator()(DIR *folder) const { ::closedir(folder); }
+};
+
+QString currentFolder()
+{
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    return cwd ? fromNative(cwd.get()) : QString();
+}
+
+}  // namespace
+
+bool isFolder(const QString &path)
+{
+    struct stat status;
+    return statOf(toNative(path), status) && S_ISDIR(status.st_mode);
+}
+
+bool makeFolders(const QString &path)
+{
+    const QByteArray bytes = toNative(path);
+    for (qsizetype slash = bytes.indexOf('/', 1); slash > 0; slash = bytes.indexOf('/', slash + 1)) {
+        if (::mkdir(bytes.left(slash).constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
+        return false;
+    return isFolder(path);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    const QByteArray folderBytes = toNative(folder);
+    QStringList names;
+    const std::unique_ptr<DIR, CloseFolder> listing(::opendir(folderBytes.constData()));
+    if (!listing)
+        return names;
+    while (const dirent *entry = ::readdir(listing.get())) {
+        const QByteArray name(entry->d_name);
+        struct stat status;
+        if (statOf(folderBytes + '/' + name, status) && S_ISREG(status.st_mode))
+            names << fromNative(name);
+    }
+    return names;
+}
+
+QString withResolvedFolder(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const QString name = path.mid(slash + 1);
+    char resolved[PATH_MAX];
+    if (::realpath(toNative(folder).constData(), resolved))
+        return fromNative(resolved) + QLatin1Char('/') + name;
+    return folder.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
+}
+
+}  // namespace NativeFiles

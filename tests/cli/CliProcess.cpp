@@ -1,0 +1,140 @@
+#include "CliProcess.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto pollStep = std::chrono::milliseconds(10);
+// Only a hung program takes this long.
+constexpr int hangMilliseconds = 60000;
+
+int openForOutput(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed)
+{
+    // A program that is gone must not take the test with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return;
+    }
+    const int out = openForOutput(streams_.filePath(QStringLiteral("out")));
+    const int err = openForOutput(streams_.filePath(QStringLiteral("err")));
+    const QByteArray program = QByteArrayLiteral(WAVFORGE_CLI_PATH);
+    std::vector<char *> argv{const_cast<char *>(program.constData())};
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Only async-signal-safe calls from here on.
+        const int wanted[3] = {pipeFds[0], out, err};
+        for (int fd = 0; fd < 3; ++fd) {
+            if (closed.count(fd))
+                ::close(fd);
+            else
+                ::dup2(wanted[fd], fd);
+        }
+        if (::chdir(workingDirectory.constData()) == 0)
+            ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[0]);
+    ::close(out);
+    ::close(err);
+    input_ = pipeFds[1];
+    if (pid_ < 0)
+        ADD_FAILURE() << "cannot start " << program.constData();
+}
+
+CliProcess::~CliProcess()
+{
+    if (pid_ > 0 && !ended_) {
+        ::kill(pid_, SIGKILL);
+        reap(0);
+    }
+    closeInput();
+}
+
+void CliProcess::write(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0 && input_ >= 0) {
+        const ssize_t n = ::write(input_, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        left -= n;
+    }
+}
+
+void CliProcess::closeInput()
+{
+    if (input_ >= 0)
+        ::close(input_);
+    input_ = -1;
+}
+
+void CliProcess::signal(int number)
+{
+    if (pid_ > 0 && !ended_)
+        ::kill(pid_, number);
+}
+
+bool CliProcess::reap(int options)
+{
+    if (!ended_ && ::waitpid(pid_, &status_, options) == pid_)
+        ended_ = true;
+    return ended_;
+}
+
+bool CliProcess::runsAfter(int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += int(pollStep.count())) {
+        if (reap(WNOHANG))
+            return false;
+        std::this_thread::sleep_for(pollStep);
+    }
+    return !reap(WNOHANG);
+}
+
+CliRun CliProcess::finish()
+{
+    if (pid_ <= 0)
+        return {};
+    if (runsAfter(hangMilliseconds)) {
+        ADD_FAILURE() << "wavforge-cli hangs";
+        ::kill(pid_, SIGKILL);
+        reap(0);
+    }
+    closeInput();
+    return {WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, contents(streams_.filePath(QStringLiteral("out"))),
+            contents(streams_.filePath(QStringLiteral("err")))};
+}
