@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -66,6 +67,34 @@ int number(const QString &text, const char *what, int low, int high)
     return value;
 }
 
+// The bit rates an MP3 frame header can carry (Layer III).
+constexpr std::array mpeg1BitRates{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr std::array mpeg2BitRates{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+
+template <std::size_t N>
+QString listed(const std::array<int, N> &values)
+{
+    QStringList texts;
+    for (const int value : values)
+        texts << QString::number(value);
+    return texts.join(QStringLiteral(", "));
+}
+
+int mp3BitRate(const QString &text, const char *what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    const auto inTable = [value](const auto &table) {
+        return std::find(table.begin(), table.end(), value) != table.end();
+    };
+    if (!ok || !(inTable(mpeg1BitRates) || inTable(mpeg2BitRates))) {
+        throw OptionError(QStringLiteral("%1 must be an MP3 bit rate in kbit/s: %2 (MPEG-1, 32 to 48 kHz) or %3 "
+                                         "(MPEG-2 and 2.5, 8 to 24 kHz), not \"%4\"")
+                              .arg(QLatin1String(what), listed(mpeg1BitRates), listed(mpeg2BitRates), text));
+    }
+    return value;
+}
+
 std::pair<int, int> numberPair(const QString &text, const char *what)
 {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -105,14 +134,18 @@ struct Parser {
     QCommandLineOption lowPass{"lowpass", "Filter out everything above 16 kHz."};
     QCommandLineOption extFilter{"ext-filter", "Extra filter band, low and high edge in percent.", "low,high"};
     QCommandLineOption msSetting{"ms-setting", "Mid/side threshold and power in percent.", "threshold,power"};
-    QCommandLineOption unitList{
-        "units", "Processor units the encoder may use: none, or a list of mmx, 3dnow, sse, 3dnow-ext, spc1, spc2.",
-        "list"};
+    QCommandLineOption unitList{"units",
+                                "Processor units to offer the encoder library: none, or a list of mmx, 3dnow, sse, "
+                                "3dnow-ext, spc1, spc2. The library takes and reports them, but encodes the same "
+                                "way whatever the list.",
+                                "list"};
     QCommandLineOption priorityOption{
         "priority", "Worker priority: idle (default), lowest, lower, normal, higher, highest, time-critical.", "level"};
     QCommandLineOption format{"format", "Output container: mp3 (default), wav (MP3 in RIFF WAVE), rmp (RIFF RMP3).",
                               "format"};
-    QCommandLineOption threads{"threads", "Processors the encoder may use (default 1).", "n"};
+    QCommandLineOption threads{
+        "threads", "Processors the encoder may use (default 1); how many it does use is up to the encoder library.",
+        "n"};
     QCommandLineOption output{
         {"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
     QCommandLineOption help{{"?", "help"}, "Show this help."};
@@ -137,9 +170,9 @@ struct Parser {
         o.showHelp = parser.isSet(help);
         o.showVersion = parser.isSet(version);
         if (parser.isSet(bitRate))
-            o.bitRate = number(parser.value(bitRate), "-b", 8, 640);
+            o.bitRate = mp3BitRate(parser.value(bitRate), "-b");
         if (parser.isSet(maxBitRate))
-            o.maxBitRate = number(parser.value(maxBitRate), "-B", 8, 640);
+            o.maxBitRate = mp3BitRate(parser.value(maxBitRate), "-B");
         if (parser.isSet(mode))
             o.encodeType = static_cast<TGogoTea::TEncodeType>(lookUp(encodeTypes, parser.value(mode), "-m"));
         if (parser.isSet(vbr))

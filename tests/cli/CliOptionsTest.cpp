@@ -2,6 +2,10 @@
 #include "ConversionJobs.h"
 #include "OutputNaming.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,25 +50,65 @@ TEST(CliOptions, DefaultsLeaveTheComponentAlone)
     EXPECT_FALSE(r.options.psychoAcoustics);
 }
 
-TEST(CliOptions, RefusesWhatCannotWork)
+TEST(CliOptions, RefusesWhatCannotWorkSayingWhy)
 {
-    const QList<QStringList> cases = {
-        {},                               // no files
-        {"-"},                            // standard input without -o
-        {"-o", "x.mp3", "-", "a.wav"},    // standard input mixed with files
-        {"-m", "q", "a.wav"},             // unknown mode
-        {"-V", "10", "a.wav"},            // quality out of range
-        {"-b", "abc", "a.wav"},           // not a number
-        {"-B", "256", "a.wav"},           // maximum without VBR
-        {"--ext-filter", "10", "a.wav"},  // one number of two
-        {"--ms-setting", "20,101", "a.wav"},
-        {"--units", "avx", "a.wav"},
-        {"--priority", "7", "a.wav"},
-        {"--format", "ogg", "a.wav"},
-        {"--frobnicate", "a.wav"},
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{}, "no input files"},
+        {{"-"}, "- (standard input) needs -o FILE"},
+        {{"-o", "x.mp3", "-", "a.wav"}, "- (standard input) cannot be mixed with files"},
+        {{"-m", "q", "a.wav"}, "-m must be one of m, s, j, f, d, not \"q\""},
+        {{"-V", "10", "a.wav"}, "-V must be a number from 0 to 9, not \"10\""},
+        {{"-b", "abc", "a.wav"}, "-b must be an MP3 bit rate"},
+        {{"-B", "256", "a.wav"}, "-B needs -V"},
+        {{"--ext-filter", "10", "a.wav"}, "--ext-filter takes two numbers"},
+        {{"--ms-setting", "20,101", "a.wav"}, "--ms-setting must be a number from 0 to 100, not \"101\""},
+        {{"--units", "avx", "a.wav"}, "--units must be one of mmx, 3dnow, sse, 3dnow-ext, spc1, spc2, not \"avx\""},
+        {{"--priority", "7", "a.wav"}, "--priority must be a number from 0 to 6, not \"7\""},
+        {{"--priority", "urgent", "a.wav"}, "--priority must be one of idle,"},
+        {{"--format", "ogg", "a.wav"}, "--format must be one of mp3, wav, rmp, not \"ogg\""},
+        {{"--threads", "0", "a.wav"}, "--threads must be a number from 1 to 64, not \"0\""},
+        {{"-e", "x", "a.wav"}, "-e must be one of n, 5, c, not \"x\""},
+        {{"--frobnicate", "a.wav"}, "Unknown option 'frobnicate'"},
     };
-    for (const QStringList &arguments : cases)
-        EXPECT_FALSE(parse(arguments).error.isEmpty()) << arguments.join(' ').toStdString();
+    for (const auto &c : cases) {
+        const QString error = parse(c.arguments).error;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message)))
+            << c.arguments.join(' ').toStdString() << ": " << error.toStdString();
+    }
+}
+
+// Only the bit rates an MP3 frame can carry, and the error says which they are.
+TEST(CliOptions, TakesOnlyBitRatesOfTheMp3Tables)
+{
+    for (const char *rate : {"8", "16", "24", "144", "160", "32", "192", "224", "256", "320"}) {
+        EXPECT_EQ(parse({"-b", rate, "a.wav"}).error, QString()) << rate;
+        EXPECT_EQ(parse({"-V", "2", "-B", rate, "a.wav"}).error, QString()) << rate;
+    }
+    const QString mpeg1 = QStringLiteral("32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 (MPEG-1");
+    const QString mpeg2 = QStringLiteral("8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 (MPEG-2 and 2.5");
+    for (const char *rate : {"0", "7", "100", "150", "336", "384", "640", "-128", "12.8"}) {
+        for (const char *option : {"-b", "-B"}) {
+            const QString error = parse({"-V", "2", option, rate, "a.wav"}).error;
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(option) + " must be an MP3 bit rate"))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(mpeg1)) << error.toStdString();
+            EXPECT_TRUE(error.contains(mpeg2)) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(QStringLiteral("not \"%1\"").arg(rate))) << error.toStdString();
+        }
+    }
+}
+
+// What --help promises about options the library takes but does not act on.
+TEST(CliOptions, HelpSaysWhatUnitsAndThreadsDo)
+{
+    const QString help = usageText().simplified();
+    EXPECT_TRUE(help.contains("encodes the same way whatever the list")) << help.toStdString();
+    EXPECT_TRUE(help.contains("Processors the encoder may use (default 1); how many it does use is up to the encoder "
+                              "library"))
+        << help.toStdString();
 }
 
 TEST(CliOptions, HelpAndVersionNeedNoFiles)
@@ -106,6 +150,35 @@ TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
     EXPECT_FALSE(gathered[1].refusal.isEmpty());
 
     EXPECT_EQ(planConversions({"-"}, "live.mp3").first().destination, QStringLiteral("live.mp3"));
+}
+
+// The same folder reached through a symbolic link, or spelled another way,
+// is the same folder: the second result would replace the first.
+TEST(ConversionJobs, KnowsAFolderByWhereItResolves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("link")));
+    const QString real = dir.filePath("real");
+    const QString link = dir.filePath("link");
+    const struct {
+        QStringList files;
+        QString output;
+    } cases[] = {
+        {{real + "/x.wav", link + "/x.wav"}, {}},
+        {{real + "/x.wav", dir.path() + "/real/../link/./x.WAV"}, {}},
+        {{"a/x.wav", "b/x.wav"}, link},
+        {{link + "/x.wav", "b/x.wav"}, real + "/"},
+    };
+    for (const auto &c : cases) {
+        const QList<ConversionJob> jobs = planConversions(c.files, c.output);
+        ASSERT_EQ(jobs.size(), 2);
+        EXPECT_TRUE(jobs[0].refusal.isEmpty()) << jobs[0].refusal.toStdString();
+        EXPECT_TRUE(jobs[1].refusal.contains("would replace the MP3 made from " + c.files[0]))
+            << c.files.join(' ').toStdString() << ": " << jobs[1].refusal.toStdString();
+    }
+    // A file of that name in the link's target is a different name, not a link.
+    EXPECT_TRUE(planConversions({real + "/x.wav", real + "/y.wav"}, {})[1].refusal.isEmpty());
 }
 
 }  // namespace
