@@ -1,0 +1,81 @@
+#pragma once
+
+// Tmain, the main window `main`: the tool bar, menus, file list, progress bar
+// and status bar, and the handlers the form binds. The program-wide settings
+// record `config` lives here too.
+
+#include "utils.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TGogoTea;
+class MainForm;
+class FileList;
+class BatchConversion;
+
+extern TSettingsRecord config;
+
+class Tmain : public QMainWindow {
+    Q_OBJECT
+    Q_PROPERTY(QString HelpFile MEMBER HelpFile)
+    Q_PROPERTY(int HelpContext MEMBER HelpContext)
+    Q_PROPERTY(QString HelpKeyword MEMBER HelpKeyword)
+
+public:
+    // Creates the components, the encoder component among them (which throws
+    // "Error loading GOGO.DLL" when the library cannot be loaded), then runs
+    // FormCreate.
+    explicit Tmain(QWidget *parent = nullptr);
+    ~Tmain() override;
+
+    TGogoTea &gogo() const { return *gogo_; }
+
+    // Adds named files and folders as a drop or the command line does.
+    void addNames(const QStringList &names);
+
+    // What the open dialog returns; replaceable so that nothing blocks.
+    using FileChooser = std::function<QStringList(QWidget *parent)>;
+    void setFileChooser(FileChooser chooser);
+
+    // Shows the window centred on its screen.
+    void showCentred();
+
+    QString HelpFile;
+    int HelpContext = 1000;
+    QString HelpKeyword = QStringLiteral("Main window");
+
+public slots:
+    void FormCreate();
+    void FormClose();
+
+    void AddFiles();
+    void delete_();
+    void Clear();
+
+    void Convert();
+    void Cancel();
+    void gogoProgress(TGogoTea *Sender, int nowFrames, int AllFrames);
+    void gogoFinish(TGogoTea *Sender, bool IsAborted);
+
+    void Exit1Click();
+
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void bindHandlers();
+
+    std::unique_ptr<MainForm> form_;
+    TGogoTea *gogo_;
+    std::unique_ptr<FileList> files_;
+    std::unique_ptr<BatchConversion> batch_;
+    FileChooser chooseFiles_;
+};

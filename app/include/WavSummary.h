@@ -1,0 +1,34 @@
+#pragma once
+
+// The texts of a file-list row, from the first 36 bytes of the file and its
+// size. The header is read at fixed offsets and never validated.
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+namespace WavSummary {
+
+inline constexpr int headerSize = 36;
+
+// Header fields as unsigned numbers; bytes past the end of `header` count as zero.
+struct Header {
+    uint32_t riffSize = 0;
+    uint16_t formatTag = 0;
+    uint32_t sampleRate = 0;
+    uint32_t byteRate = 0;
+
+    static Header parse(const QByteArray &header);
+};
+
+// "PCM 44100", or " 48000" for any other format tag.
+QString formatText(const Header &header);
+// Minutes and two-digit seconds of riffSize / byteRate, halves to even;
+// "0:00" for a byte rate of zero.
+QString lengthText(const Header &header);
+// Megabytes to two significant digits (at most two decimals), "Mb" appended.
+QString sizeText(uint64_t bytes, const QLocale &locale = QLocale());
+
+}  // namespace WavSummary

@@ -1,0 +1,31 @@
+#pragma once
+
+// The file list: the rows of the list view `files`, which are also the
+// batch's queue. A row carries only its texts; the source path of a row is its
+// Path text followed by its caption.
+
+#include <QStringList>
+
+class QTreeWidget;
+
+class FileList {
+public:
+    explicit FileList(QTreeWidget &view);
+
+    // Appends one row per file, in order. A file that cannot be opened throws
+    // (the framework's file-open text) and the files after it are not added.
+    void add(const QStringList &paths);
+    void deleteSelected();
+    void clear();
+
+    bool isEmpty() const;
+    int count() const;
+    QString sourcePath(int row) const;
+    // Removes the top row only; the selection of the others stays.
+    void removeTop();
+
+private:
+    void addOne(const QString &path);
+
+    QTreeWidget &view_;
+};

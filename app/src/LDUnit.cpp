@@ -1,0 +1,199 @@
+#include "LDUnit.h"
+
+#include "BatchConversion.h"
+#include "FileList.h"
+#include "FileListView.h"
+#include "MainForm.h"
+#include "MainLayout.h"
+#include "OpenDialog.h"
+#include "StatusPanels.h"
+#include "WavSources.h"
+
+#include "ComponentTree.h"
+#include "ErrorReport.h"
+#include "GogoTea.h"
+#include "ProgramFolder.h"
+
+#include <SideBarMenu.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QToolButton>
+
+TSettingsRecord config;
+
+namespace {
+
+// The encoder settings the form stores for `gogo`.
+void setFormProperties(TGogoTea &gogo)
+{
+    gogo.SetPriority(ThreadPriorities::tpIdle);
+    gogo.SetFrequency(100);
+    gogo.SetProcessors(1);
+    gogo.SetEmphasis(TGogoTea::_NO_EMPH);
+    gogo.SetUsePsyAnalize(false);
+    gogo.SetUseLPF(false);
+    gogo.SetUseVBR(false);
+    gogo.SetVBRLevel(5);
+    gogo.SetOptimization({TGogoTea::_USE_MMX, TGogoTea::_USE_3DNOW, TGogoTea::_USE_KNI, TGogoTea::_USE_EX_3DNOW,
+                          TGogoTea::_USE_SPC1, TGogoTea::_USE_SPC2});
+    gogo.SetEncodeFormat(TGogoTea::_FORMAT_OF_MP3);
+    gogo.SetEncodeMode(TGogoTea::_FILE);
+    gogo.SetEncodeType(TGogoTea::_JOINT);
+    gogo.SetBitRate(128);
+    TExtFilter &filter = *gogo.ExtFilter();
+    filter.Low = 55;
+    filter.High = 70;
+    filter.Enabled = false;
+    TVBRBitrate &vbr = *gogo.VBRBitrate();
+    vbr.Enabled = false;
+    vbr.Low = 40;
+    vbr.High = 128;
+    TMSSetting &ms = *gogo.MSSetting();
+    ms.Enabled = false;
+    ms.Threshold = 75;
+    ms.Power = 66;
+}
+
+}  // namespace
+
+Tmain::Tmain(QWidget *parent)
+    : QMainWindow(parent)
+    , form_(std::make_unique<MainForm>(*this))
+    , chooseFiles_(chooseWavFiles)
+{
+    gogo_ = new TGogoTea(this);
+    gogo_->setObjectName(QStringLiteral("gogo"));
+    setFormProperties(*gogo_);
+    gogo_->OnProgress = [this](TGogoTea *sender, int now, int all) { gogoProgress(sender, now, all); };
+    gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { gogoFinish(sender, aborted); };
+
+    files_ = std::make_unique<FileList>(*form_->files);
+    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->ProgressBar1, *form_->StatusBar1, *this);
+    bindHandlers();
+    platform::ComponentTree::addWindow(this);
+
+    // What escapes the create handler is reported; the window stays.
+    try {
+        FormCreate();
+    } catch (...) {
+        platform::ErrorReport::showCurrentException();
+    }
+}
+
+Tmain::~Tmain()
+{
+    platform::ComponentTree::removeWindow(this);
+}
+
+void Tmain::bindHandlers()
+{
+    MainForm &f = *form_;
+    connect(f.ToolButton1, &QToolButton::clicked, this, &Tmain::AddFiles);
+    connect(f.ToolButton2, &QToolButton::clicked, this, &Tmain::delete_);
+    connect(f.ToolButton4, &QToolButton::clicked, this, &Tmain::Convert);
+    connect(f.ToolButton5, &QToolButton::clicked, this, &Tmain::Cancel);
+
+    connect(f.AddFile2, &QAction::triggered, this, &Tmain::AddFiles);
+    connect(f.RemoveFile1, &QAction::triggered, this, &Tmain::delete_);
+    connect(f.ClearFileList1, &QAction::triggered, this, &Tmain::Clear);
+    connect(f.Exit1, &QAction::triggered, this, &Tmain::Exit1Click);
+    connect(f.Conver1, &QAction::triggered, this, &Tmain::Convert);
+    connect(f.Stopconversion1, &QAction::triggered, this, &Tmain::Cancel);
+
+    connect(f.AddFile1, &QAction::triggered, this, &Tmain::AddFiles);
+    connect(f.DeleteFile1, &QAction::triggered, this, &Tmain::delete_);
+    connect(f.ClearAll1, &QAction::triggered, this, &Tmain::Clear);
+    connect(f.Convert1, &QAction::triggered, this, &Tmain::Convert);
+
+    connect(f.files, &QWidget::customContextMenuRequested, this,
+            [&f](const QPoint &at) { f.BcBarPopupMenu1->popup(f.files->viewport()->mapToGlobal(at)); });
+    connect(f.files, &FileListView::namesDropped, this, &Tmain::addNames);
+}
+
+void Tmain::FormCreate()
+{
+    LoadSettings(config);
+    QPalette palette = form_->ToolBar2->palette();
+    palette.setColor(QPalette::Window, MainLayout::toolBarColor);
+    palette.setColor(QPalette::Button, MainLayout::toolBarColor);
+    form_->ToolBar2->setPalette(palette);
+    const QString helpFile = platform::programFolder() + QStringLiteral("wavforge.chm");
+    qApp->setProperty("HelpFile", helpFile);
+    HelpFile = helpFile;
+}
+
+void Tmain::FormClose()
+{
+    SaveSettings(config);
+}
+
+void Tmain::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+    emit closed();
+}
+
+void Tmain::addNames(const QStringList &names)
+{
+    files_->add(WavSources::expand(names));
+}
+
+void Tmain::setFileChooser(FileChooser chooser)
+{
+    chooseFiles_ = std::move(chooser);
+}
+
+void Tmain::showCentred()
+{
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void Tmain::AddFiles()
+{
+    files_->add(chooseFiles_(this));
+}
+
+void Tmain::delete_()
+{
+    files_->deleteSelected();
+}
+
+void Tmain::Clear()
+{
+    files_->clear();
+}
+
+void Tmain::Convert()
+{
+    batch_->Convert();
+}
+
+void Tmain::Cancel()
+{
+    batch_->Cancel();
+}
+
+void Tmain::gogoProgress(TGogoTea *, int nowFrames, int AllFrames)
+{
+    batch_->gogoProgress(nowFrames, AllFrames);
+}
+
+// IsAborted is not consulted: every finish goes on with the next row.
+void Tmain::gogoFinish(TGogoTea *, bool)
+{
+    batch_->gogoFinish();
+}
+
+void Tmain::Exit1Click()
+{
+    close();
+}

@@ -1,0 +1,191 @@
+#include "MainForm.h"
+
+#include "FileListView.h"
+#include "MainLayout.h"
+#include "StatusPanels.h"
+
+#include <FlatProgressBar.h>
+#include <SideBarMenu.h>
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace {
+
+// The tool-bar pictures by their index in the form's image list.
+const char *const imageList[] = {":/toolbar/add-files.svg", ":/toolbar/stop.svg", ":/toolbar/settings.svg",
+                                 ":/toolbar/convert.svg", ":/toolbar/delete.svg"};
+
+template <class T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+QAction *addItem(QMenu &menu, const char *name, const QString &caption, QWidget &owner)
+{
+    auto *action = named(new QAction(caption, &owner), name);
+    menu.addAction(action);
+    return action;
+}
+
+void addSeparator(QMenu &menu, const char *name)
+{
+    menu.addSeparator()->setObjectName(QLatin1String(name));
+}
+
+// Every drop-down of the main menu, submenus included, carries the "Lumiq" bar.
+SideBarMenu *newDropDown(const char *name, const QString &title, QWidget &owner)
+{
+    auto *menu = named(new SideBarMenu(title, &owner), name);
+    menu->setFont(pixelFont(MainLayout::windowFontPixels));
+    menu->setSideBar(QStringLiteral("Lumiq"), pixelFont(MainLayout::mainMenuBarFontPixels, true),
+                     MainLayout::sideBarText, MainLayout::sideBarFrom, MainLayout::sideBarTo,
+                     MainLayout::mainMenuBarWidth, MainLayout::mainMenuBarSpacing);
+    return menu;
+}
+
+SideBarMenu *addDropDown(QMenuBar &bar, const char *name, const QString &title, QWidget &owner)
+{
+    SideBarMenu *menu = newDropDown(name, title, owner);
+    bar.addMenu(menu);
+    return menu;
+}
+
+}  // namespace
+
+QFont pixelFont(int pixels, bool bold)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+MainForm::MainForm(QMainWindow &window)
+{
+    window.setObjectName(QStringLiteral("main"));
+    window.setWindowTitle(QStringLiteral("Lumiq MP3 encoder"));
+    window.setWindowIcon(QIcon(QStringLiteral(":/icons/wavforge.svg")));
+    window.setFont(pixelFont(MainLayout::windowFontPixels));
+
+    auto *client = new QWidget(&window);
+    client->setFixedSize(MainLayout::clientArea);
+    window.setCentralWidget(client);
+
+    createToolBar(*client);
+
+    ProgressBar1 = named(new FlatProgressBar(client), "ProgressBar1");
+    ProgressBar1->setGeometry(MainLayout::progressBar);
+    ProgressBar1->setBorderColor(MainLayout::progressBorder);
+    ProgressBar1->setRange(0, 100);
+
+    files = named(new FileListView(client), "files");
+    files->setGeometry(MainLayout::fileList);
+
+    StatusBar1 = named(new StatusPanels(client), "StatusBar1");
+    StatusBar1->setGeometry(MainLayout::statusBar);
+
+    createMenus(window);
+    createPopup(window);
+
+    // A fixed single-line border: the client area and the menu bar, no more.
+    window.setFixedSize(MainLayout::clientArea.width(),
+                        MainLayout::clientArea.height() + window.menuBar()->sizeHint().height());
+}
+
+void MainForm::createToolBar(QWidget &client)
+{
+    ToolBar2 = named(new QFrame(&client), "ToolBar2");
+    ToolBar2->setGeometry(MainLayout::toolBar);
+    ToolBar2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ToolBar2->setLineWidth(MainLayout::toolBarBorder);
+    ToolBar2->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(ToolBar2);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+
+    const auto button = [&](const char *name, const QString &caption, const QString &hint, int image) {
+        auto *tool = named(new QToolButton(ToolBar2), name);
+        tool->setText(caption);
+        tool->setToolTip(hint);
+        tool->setIcon(QIcon(QLatin1String(imageList[image])));
+        tool->setIconSize(MainLayout::toolImage);
+        tool->setFixedSize(MainLayout::toolButton);
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tool->setAutoRaise(true);
+        tool->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(tool);
+        return tool;
+    };
+    const auto separator = [&](const char *name) {
+        auto *gap = named(new QFrame(ToolBar2), name);
+        gap->setFixedWidth(MainLayout::toolSeparatorWidth);
+        layout->addWidget(gap);
+    };
+    ToolButton1 = button("ToolButton1", QStringLiteral("Add Files"), QStringLiteral("Add files to list"), 0);
+    ToolButton2 = button("ToolButton2", QStringLiteral("Delete"), QStringLiteral("Delete files from list"), 4);
+    separator("ToolButton3");
+    ToolButton4 = button("ToolButton4", QStringLiteral("Covert"), QStringLiteral("Start conversion"), 3);
+    ToolButton5 = button("ToolButton5", QStringLiteral("Stop"), QStringLiteral("Stop Conversion"), 1);
+    separator("ToolButton6");
+    ToolButton7 = button("ToolButton7", QStringLiteral("Settings"), QStringLiteral("Open Settings window"), 2);
+    layout->addStretch();
+}
+
+void MainForm::createMenus(QMainWindow &window)
+{
+    QMenuBar &bar = *window.menuBar();
+    bar.setObjectName(QStringLiteral("BcBarMainMenu1"));
+    bar.setFont(pixelFont(MainLayout::windowFontPixels));
+
+    SideBarMenu &file = *addDropDown(bar, "File1", QStringLiteral("File"), window);
+    AddFile2 = addItem(file, "AddFile2", QStringLiteral("Add File(s)"), window);
+    AddFile2->setShortcut(Qt::Key_Insert);
+    RemoveFile1 = addItem(file, "RemoveFile1", QStringLiteral("Remove File"), window);
+    RemoveFile1->setShortcut(Qt::Key_Delete);
+    ClearFileList1 = addItem(file, "ClearFileList1", QStringLiteral("Clear File List"), window);
+    addSeparator(file, "N3");
+    Exit1 = addItem(file, "Exit1", QStringLiteral("Exit"), window);
+
+    SideBarMenu &action = *addDropDown(bar, "Conversion1", QStringLiteral("Action"), window);
+    Conver1 = addItem(action, "Conver1", QStringLiteral("Convert"), window);
+    Stopconversion1 = addItem(action, "Stopconversion1", QStringLiteral("Stop conversion"), window);
+
+    SideBarMenu &options = *addDropDown(bar, "Options1", QStringLiteral("Options"), window);
+    addItem(options, "Configure1", QStringLiteral("Configure..."), window);
+    addItem(options, "Language2", QStringLiteral("Language..."), window);
+
+    SideBarMenu &help = *addDropDown(bar, "Help1", QStringLiteral("Help"), window);
+    addItem(help, "Contents1", QStringLiteral("Contents"), window);
+    addSeparator(help, "N4");
+    addItem(help, "HomePage1", QStringLiteral("Home Page"), window);
+    addItem(help, "echSupport1", QStringLiteral("Tech Support"), window);
+    addSeparator(help, "N5");
+    SideBarMenu *products = newDropDown("LumiqSoftwareProducts1", QStringLiteral("Lumiq Software Products"), window);
+    addItem(*products, "SonaroMP3Recorder1", QStringLiteral("Sonaro: MP3 Recorder"), window);
+    addItem(*products, "Wavforge1", QStringLiteral("MP3 Encoder"), window);
+    help.addMenu(products);
+    addSeparator(help, "N1");
+    addItem(help, "About1", QStringLiteral("About"), window);
+}
+
+void MainForm::createPopup(QWidget &window)
+{
+    BcBarPopupMenu1 = named(new SideBarMenu(&window), "BcBarPopupMenu1");
+    BcBarPopupMenu1->setFont(pixelFont(MainLayout::windowFontPixels));
+    BcBarPopupMenu1->setSideBar(QStringLiteral("Actions..."), pixelFont(MainLayout::popupBarFontPixels, true),
+                                MainLayout::sideBarText, MainLayout::sideBarFrom, MainLayout::sideBarTo,
+                                MainLayout::popupBarWidth, MainLayout::popupBarSpacing);
+    AddFile1 = addItem(*BcBarPopupMenu1, "AddFile1", QStringLiteral("Add File"), window);
+    DeleteFile1 = addItem(*BcBarPopupMenu1, "DeleteFile1", QStringLiteral("Delete File"), window);
+    ClearAll1 = addItem(*BcBarPopupMenu1, "ClearAll1", QStringLiteral("Clear All"), window);
+    addSeparator(*BcBarPopupMenu1, "N6");
+    Convert1 = addItem(*BcBarPopupMenu1, "Convert1", QStringLiteral("Convert"), window);
+}

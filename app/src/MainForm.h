@@ -1,0 +1,43 @@
+#pragma once
+
+// The main window's components as its form data describes them: created,
+// named, captioned and placed, but not yet bound to any handler. Every named
+// component is a child of the window, so the component tree finds it.
+
+#include <QFont>
+
+class FileListView;
+class FlatProgressBar;
+class QAction;
+class QFrame;
+class QMainWindow;
+class QToolButton;
+class SideBarMenu;
+class StatusPanels;
+
+// The desktop's sans-serif font at a pixel size.
+QFont pixelFont(int pixels, bool bold = false);
+
+class MainForm {
+public:
+    explicit MainForm(QMainWindow &window);
+
+    QFrame *ToolBar2;
+    QToolButton *ToolButton1, *ToolButton2, *ToolButton4, *ToolButton5, *ToolButton7;
+    FlatProgressBar *ProgressBar1;
+    FileListView *files;
+    StatusPanels *StatusBar1;
+    SideBarMenu *BcBarPopupMenu1;
+
+    // File
+    QAction *AddFile2, *RemoveFile1, *ClearFileList1, *Exit1;
+    // Action
+    QAction *Conver1, *Stopconversion1;
+    // Popup
+    QAction *AddFile1, *DeleteFile1, *ClearAll1, *Convert1;
+
+private:
+    void createToolBar(QWidget &client);
+    void createMenus(QMainWindow &window);
+    void createPopup(QWidget &window);
+};

@@ -1,0 +1,42 @@
+#include "Startup.h"
+
+#include "LDUnit.h"
+#include "MainForm.h"
+#include "MainLayout.h"
+#include "WavSources.h"
+
+#include "ErrorReport.h"
+#include "ErrorReportBox.h"
+
+#include <FlatToolTips.h>
+
+#include <QApplication>
+
+#include <memory>
+
+int runWavforge(QApplication &app, const QByteArrayList &arguments)
+{
+    // The title is the application's; window titles stay exactly their
+    // captions, so no display name is set.
+    app.setProperty("HelpFile", QStringLiteral("wavforge.chm"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("wavforge"));
+    platform::installErrorReportBox(applicationTitle);
+    FlatToolTips::install(app, pixelFont(MainLayout::windowFontPixels));
+
+    std::unique_ptr<Tmain> main;
+    try {
+        main = std::make_unique<Tmain>();
+    } catch (...) {
+        platform::ErrorReport::showCurrentException();
+        return 1;
+    }
+    try {
+        main->addNames(WavSources::fromArguments(arguments));
+    } catch (...) {
+        platform::ErrorReport::showCurrentException();
+    }
+    // Closing the main window ends the program, whatever else is open.
+    QObject::connect(main.get(), &Tmain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    main->showCentred();
+    return app.exec();
+}

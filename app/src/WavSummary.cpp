@@ -1,0 +1,93 @@
+#include "WavSummary.h"
+
+#include <cmath>
+
+namespace WavSummary {
+
+namespace {
+
+uint32_t readLe(const QByteArray &bytes, int offset, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const int at = offset + i;
+        const uint8_t byte = at < bytes.size() ? uint8_t(bytes[at]) : 0;
+        value = (value << 8) | byte;
+    }
+    return value;
+}
+
+using Wide = unsigned __int128;
+
+Wide powerOfTen(int exponent)
+{
+    Wide value = 1;
+    for (int i = 0; i < exponent; ++i)
+        value *= 10;
+    return value;
+}
+
+QString digits(Wide value)
+{
+    QString text;
+    do {
+        text.prepend(QChar(u'0' + int(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return text;
+}
+
+}  // namespace
+
+Header Header::parse(const QByteArray &header)
+{
+    Header fields;
+    fields.riffSize = readLe(header, 4, 4);
+    fields.formatTag = uint16_t(readLe(header, 20, 2));
+    fields.sampleRate = readLe(header, 24, 4);
+    fields.byteRate = readLe(header, 28, 4);
+    return fields;
+}
+
+QString formatText(const Header &header)
+{
+    return (header.formatTag == 1 ? QStringLiteral("PCM ") : QStringLiteral(" ")) + QString::number(header.sampleRate);
+}
+
+QString lengthText(const Header &header)
+{
+    // The default rounding mode sends halves to the even neighbour.
+    const auto seconds =
+        header.byteRate == 0 ? int64_t(0) : int64_t(std::nearbyint(double(header.riffSize) / double(header.byteRate)));
+    const int64_t rest = seconds % 60;
+    return QString::number(seconds / 60) + u':' + (rest < 10 ? QStringLiteral("0") : QString()) + QString::number(rest);
+}
+
+QString sizeText(uint64_t bytes, const QLocale &locale)
+{
+    // Exact decimal rounding of bytes / 2^20 in integers, half up: two
+    // significant digits, but never more than two decimals.
+    constexpr int shift = 20;
+    const uint64_t whole = bytes >> shift;
+    const int decimals = whole == 0 ? 2 : 2 - int(digits(whole).size());
+    Wide rounded;  // the rounded value times 10^decimals
+    if (decimals >= 0) {
+        rounded = ((Wide(bytes) * powerOfTen(decimals)) + (Wide(1) << (shift - 1))) >> shift;
+    } else {
+        const Wide unit = powerOfTen(-decimals) << shift;
+        rounded = (Wide(bytes) + unit / 2) / unit;
+    }
+    const QString separator = locale.decimalPoint();
+    if (decimals >= 0 && rounded < 100 * powerOfTen(decimals)) {
+        const Wide hundredths = rounded * powerOfTen(2 - decimals);
+        const QString fraction = digits(hundredths % 100).rightJustified(2, u'0');
+        return digits(hundredths / 100) + separator + fraction + QStringLiteral("Mb");
+    }
+    const QString text = digits(decimals >= 0 ? rounded / powerOfTen(decimals) : rounded * powerOfTen(-decimals));
+    QString mantissa = text.left(1);
+    if (text[1] != u'0')
+        mantissa += separator + text[1];
+    return mantissa + u'E' + QString::number(text.size() - 1) + QStringLiteral("Mb");
+}
+
+}  // namespace WavSummary

@@ -1,0 +1,60 @@
+#include "utils.h"
+
+#include "ProgramFolder.h"
+#include "Registry.h"
+
+namespace {
+
+const QString settingsKey = QStringLiteral("Software\\Lumiq\\Wavforge\\Settings");
+
+// A number that is missing or of another type reads as the field's default.
+int32_t readNumber(const platform::Registry &registry, const QString &name, int32_t fallback)
+{
+    try {
+        return registry.readInteger(name);
+    } catch (const platform::RegistryError &) {
+        return fallback;
+    }
+}
+
+QString readText(const platform::Registry &registry, const QString &name)
+{
+    try {
+        return registry.readString(name);
+    } catch (const platform::RegistryError &) {
+        return QString();
+    }
+}
+
+}  // namespace
+
+void LoadSettings(TSettingsRecord &config)
+{
+    platform::Registry registry;
+    if (!registry.openKey(settingsKey, true))
+        return;
+    // "bps" decides for every field but mode; each one asks anew.
+    config.path = registry.valueExists(QStringLiteral("bps")) ? readText(registry, QStringLiteral("Path"))
+                                                              : platform::programFolder();
+    config.mode =
+        registry.valueExists(QStringLiteral("mode")) ? readNumber(registry, QStringLiteral("mode"), 1) != 0 : true;
+    config.bps = registry.valueExists(QStringLiteral("bps")) ? readNumber(registry, QStringLiteral("bps"), 128) : 128;
+    config.samplerate =
+        registry.valueExists(QStringLiteral("bps")) ? readNumber(registry, QStringLiteral("samplerate"), 44100) : 44100;
+    config.language =
+        registry.valueExists(QStringLiteral("bps")) ? readNumber(registry, QStringLiteral("language"), 999) : 999;
+    registry.closeKey();
+}
+
+void SaveSettings(const TSettingsRecord &config)
+{
+    platform::Registry registry;
+    if (!registry.openKey(settingsKey, false))
+        return;
+    registry.writeInteger(QStringLiteral("mode"), config.mode ? 1 : 0);
+    registry.writeInteger(QStringLiteral("bps"), config.bps);
+    registry.writeInteger(QStringLiteral("samplerate"), config.samplerate);
+    registry.writeString(QStringLiteral("path"), config.path);
+    registry.writeInteger(QStringLiteral("language"), config.language);
+    registry.closeKey();
+}
