@@ -28,9 +28,9 @@ enum {
     GOGO_OK = 0,
     GOGO_END = 1,               /* MPGE_processFrame: input exhausted, output complete */
     GOGO_ERR_SEQUENCE = 2,      /* call out of order (e.g. processFrame before detectConfigure) */
-    GOGO_ERR_INPUT_OPEN = 3,    /* source cannot be opened */
+    GOGO_ERR_INPUT_OPEN = 3,    /* source cannot be opened, or is not a regular file */
     GOGO_ERR_INPUT_FORMAT = 4,  /* source is not a WAV this library can encode */
-    GOGO_ERR_OUTPUT_CREATE = 5, /* destination (its temporary file) cannot be created */
+    GOGO_ERR_OUTPUT_CREATE = 5, /* destination (its temporary file, or the device or FIFO) cannot be opened */
     GOGO_ERR_WRITE = 6,         /* writing the destination failed, e.g. disk full */
     GOGO_ERR_SETTINGS = 7,      /* the configuration is rejected */
     GOGO_ERR_SAME_FILE = 8,     /* the destination is the source file */
@@ -43,24 +43,32 @@ enum {
     GOGO_ERR_OUTPUT_FOLDER = 15 /* the destination is a folder */
 };
 
-/* Configuration items of MPGE_setConfigure / MPGE_getConfigure. */
+/* Configuration items of MPGE_setConfigure / MPGE_getConfigure, with what
+ * value1 (and value2) may be and the default every item has after
+ * MPGE_initializeWork. A value outside the range is refused with
+ * GOGO_ERR_ITEM (and makes the next MPGE_detectConfigure fail). */
 enum {
-    GOGO_ITEM_INPUT = 1,        /* value1 0: file, value2 its name; value1 2: memory, value2 a GogoMemoryInput* */
-    GOGO_ITEM_OUTPUT = 2,       /* value2: destination file name */
-    GOGO_ITEM_CHANNEL_MODE = 3, /* 0 mono, 1 stereo, 2 joint, 3 mid/side, 4 dual channel */
-    GOGO_ITEM_BITRATE = 4,      /* kbit/s, CBR */
-    GOGO_ITEM_PSYCHO = 8,       /* 1: LAME quality 2, 0: quality 5 */
-    GOGO_ITEM_LOWPASS = 9,      /* 1: 16 kHz low-pass, 0: LAME's own for the bit rate */
-    GOGO_ITEM_UNIT_FIRST = 10,  /* 10 to 15: processor units, accepted and reported back */
+    GOGO_ITEM_INPUT = 1,        /* value1 0 (file): value2 the source file name, required;
+                                   value1 2 (memory): value2 a GogoMemoryInput* */
+    GOGO_ITEM_OUTPUT = 2,       /* value2: destination file name, required */
+    GOGO_ITEM_CHANNEL_MODE = 3, /* 0 mono, 1 stereo, 2 joint (default), 3 mid/side, 4 dual channel */
+    GOGO_ITEM_BITRATE = 4,      /* CBR kbit/s: 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128 (default),
+                                   144, 160, 192, 224, 256, 320; the output's MPEG version must carry it */
+    GOGO_ITEM_PSYCHO = 8,       /* 1: LAME quality 2; 0 (default): quality 5 */
+    GOGO_ITEM_LOWPASS = 9,      /* 1: 16 kHz low-pass; 0 (default): LAME's own for the bit rate */
+    GOGO_ITEM_UNIT_FIRST = 10,  /* 10 to 15: processor units, 0 (default) or 1, accepted and reported back */
     GOGO_ITEM_UNIT_LAST = 15,
-    GOGO_ITEM_FRAME_TOTAL = 15,   /* MPGE_getConfigure: calls of MPGE_processFrame that return 0 or 1 */
-    GOGO_ITEM_EMPHASIS = 17,      /* 0 none, 1 50/15 us, 3 CCITT J.17 */
-    GOGO_ITEM_VBR = 18,           /* VBR quality 0 (best) to 9; passing it turns VBR on */
-    GOGO_ITEM_PROCESSORS = 19,    /* processors to use; 1 = plain single-threaded encode */
-    GOGO_ITEM_OUTPUT_FORMAT = 26, /* 0 MP3, 1 RIFF WAVE with MPEG layer 3, 2 RIFF RMP3 */
-    GOGO_ITEM_VBR_RANGE = 30,     /* value1 minimum, value2 maximum kbit/s */
-    GOGO_ITEM_EXT_FILTER = 31,    /* value1 Low, value2 High, percent 0 to 100 */
-    GOGO_ITEM_MS_PARAM = 32       /* value1 threshold, value2 power, percent 0 to 100 */
+    GOGO_ITEM_FRAME_TOTAL = 15,   /* MPGE_getConfigure after detect: calls of MPGE_processFrame that
+                                     return 0 or 1; 0 when the length is not known */
+    GOGO_ITEM_EMPHASIS = 17,      /* 0 none (default), 1 50/15 us, 3 CCITT J.17 */
+    GOGO_ITEM_VBR = 18,           /* VBR quality 0 (best) to 9; passing it turns VBR on (default: CBR) */
+    GOGO_ITEM_PROCESSORS = 19,    /* any count, default 1; every encode runs on the calling thread */
+    GOGO_ITEM_OUTPUT_FORMAT = 26, /* 0 MP3 (default), 1 RIFF WAVE with MPEG layer 3, 2 RIFF RMP3 */
+    GOGO_ITEM_VBR_RANGE = 30,     /* value1 minimum, value2 maximum kbit/s, 8 <= min <= max <= 320;
+                                     with item 18 only; default LAME's */
+    GOGO_ITEM_EXT_FILTER = 31,    /* value1 Low, value2 High, percent of the source's Nyquist frequency,
+                                     0 <= Low < High <= 100; overrides item 9; default off */
+    GOGO_ITEM_MS_PARAM = 32       /* value1 threshold, value2 power, percent 0 to 100 each; default LAME's */
 };
 
 /* Input modes of GOGO_ITEM_INPUT value1. */
@@ -74,7 +82,8 @@ enum { GOGO_UNIT_MMX = 0x02, GOGO_UNIT_3DNOW = 0x04, GOGO_UNIT_KNI = 0x08, GOGO_
 typedef int32_t (*GogoInputCallbackFn)(void *buffer, uint32_t count);
 
 /* Memory input: PCM described here, pulled through `callback`. Needed only
- * during the MPGE_setConfigure call that carries it. */
+ * during the MPGE_setConfigure call that carries it. bits 8 (unsigned), 16,
+ * 24 or 32 (signed integer); rate above 0; channels 1 or 2. */
 typedef struct GogoMemoryInput {
     GogoInputCallbackFn callback;
     int32_t length; /* total bytes, -1 when open-ended */
@@ -89,14 +98,54 @@ typedef struct GogoMemoryInput {
 #define GOGO_EXPORT
 #endif
 
+/* Starts a new encode from the defaults, in any phase: an earlier encode not
+ * yet ended is abandoned (its temporary file removed). Returns GOGO_OK. */
 GOGO_EXPORT int32_t MPGE_initializeWork(void);
+
+/* Sets one item (see above) while configuring, i.e. after
+ * MPGE_initializeWork and before a successful MPGE_detectConfigure; else
+ * GOGO_ERR_SEQUENCE. Returns GOGO_OK, GOGO_ERR_ITEM or GOGO_ERR_ARGUMENT (a
+ * null name or descriptor). File names and the GogoMemoryInput are copied:
+ * they need only live during the call. The callback itself must stay
+ * callable until the encode ends (MPGE_closeCoder, MPGE_endCoder or
+ * MPGE_initializeWork). */
 GOGO_EXPORT int32_t MPGE_setConfigure(uint32_t item, uint32_t value1, uintptr_t value2);
+
+/* Stores the value of an item in the int32_t at `value`, in any phase but
+ * idle; item 15 (the frame total) only after a successful detect. Returns
+ * GOGO_OK, GOGO_ERR_SEQUENCE, GOGO_ERR_ITEM (an item that cannot be read
+ * back) or GOGO_ERR_ARGUMENT (null). `value` need only live during the call. */
 GOGO_EXPORT int32_t MPGE_getConfigure(uint32_t item, void *value);
+
+/* While configuring: opens and checks the source, looks at the destination,
+ * sets up LAME and starts the output. Returns GOGO_OK (the library is then
+ * encoding) or a code from 2 to 15, and then stays configuring with nothing
+ * written. */
 GOGO_EXPORT int32_t MPGE_detectConfigure(void);
+
+/* While encoding: encodes one frame's worth of source samples. Returns
+ * GOGO_OK (more follow), GOGO_END (input exhausted, destination complete) or
+ * an error code (the output is then gone); after anything but GOGO_OK only
+ * MPGE_getConfigure, MPGE_closeCoder and MPGE_endCoder are taken. */
 GOGO_EXPORT int32_t MPGE_processFrame(void);
+
+/* Ends the encode, in any phase after MPGE_initializeWork until it is
+ * called once: before GOGO_END this is an abort, and the temporary file is
+ * removed. Returns GOGO_OK or GOGO_ERR_SEQUENCE. */
 GOGO_EXPORT int32_t MPGE_closeCoder(void);
+
+/* Releases everything (aborting an unfinished encode) in any phase but idle,
+ * and leaves the library idle. Returns GOGO_OK or GOGO_ERR_SEQUENCE. */
 GOGO_EXPORT int32_t MPGE_endCoder(void);
+
+/* In any phase: stores the GOGO_UNIT_* flags of this processor in `*flags`.
+ * Returns GOGO_OK or GOGO_ERR_ARGUMENT (null). */
 GOGO_EXPORT int32_t MPGE_getUnitStates(uint32_t *flags);
+
+/* In any phase: stores the version code (0x0230) in `*code` and a
+ * zero-terminated text of at most 512 bytes, naming LAME's version, in
+ * `text512`, which must hold 512 bytes. Returns GOGO_OK or GOGO_ERR_ARGUMENT
+ * (either null). Both need only live during the call. */
 GOGO_EXPORT int32_t MPGE_getVersion(uint32_t *code, char *text512);
 
 /* Pointer types of the entry points, for run-time loading. */
