@@ -1,12 +1,12 @@
 #include "StdinFeeder.h"
 
 #include "GogoTea.h"
-
-#include <QtEndian>
+#include "RiffWalker.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <span>
 #include <utility>
 
 #include <poll.h>
@@ -18,26 +18,40 @@ constexpr int64_t chunkSize = 64 * 1024;
 constexpr int pollMilliseconds = 100;
 // Writers that stream a WAV into a pipe cannot know the size and put 0 or
 // the largest value there: read such data to the end instead.
-constexpr uint32_t unknownSizeFrom = 0x7FFFF000;
-constexpr uint32_t plainFormatSize = 16;
-constexpr uint32_t extensibleFormatSize = 26;
+constexpr uint64_t unknownSizeFrom = 0x7FFFF000;
 
-uint32_t le32(const char *p)
+bool isCdAudio(const platform::PcmFormat &format)
 {
-    return qFromLittleEndian<uint32_t>(p);
-}
-uint16_t le16(const char *p)
-{
-    return qFromLittleEndian<uint16_t>(p);
+    return !format.isFloat && format.channels == 2 && format.sampleRate == 44100 && format.bitsPerSample == 16;
 }
 
-bool isCdAudio(const char *format, uint32_t size)
+QString readFailedText()
 {
-    const uint16_t tag = le16(format);
-    const bool pcm = tag == 1 || (tag == 0xFFFE && size >= extensibleFormatSize && le16(format + 24) == 1);
-    return pcm && le16(format + 2) == 2 && le32(format + 4) == 44100 && le16(format + 14) == 16;
+    return QStringLiteral("reading standard input failed");
+}
+
+QString notCdAudioText()
+{
+    return QStringLiteral("a WAV on standard input must be 16-bit 44.1 kHz stereo PCM");
 }
 }  // namespace
+
+// The pipe as the RIFF walker reads it. A stop reads as the end of it.
+class StdinFeeder::Stream final : public platform::ByteStream {
+public:
+    explicit Stream(StdinFeeder &feeder) : feeder_(feeder) {}
+
+    std::size_t read(void *buffer, std::size_t size) override
+    {
+        const int64_t n = feeder_.readSome(static_cast<char *>(buffer), int64_t(size));
+        if (feeder_.readFailed_)
+            throw platform::RiffError(platform::RiffError::Reason::ReadFailed);
+        return std::size_t(n);
+    }
+
+private:
+    StdinFeeder &feeder_;
+};
 
 StdinFeeder::StdinFeeder(TGogoTea &encoder, int fd, Listener listener)
     : encoder_(encoder)
@@ -131,63 +145,34 @@ int64_t StdinFeeder::readBlocking(char *buffer, int64_t size)
     return got;
 }
 
-bool StdinFeeder::skip(uint64_t size)
-{
-    char discard[4096];
-    while (size > 0) {
-        const int64_t piece = int64_t(std::min<uint64_t>(size, sizeof discard));
-        if (readBlocking(discard, piece) != piece)
-            return false;
-        size -= uint64_t(piece);
-    }
-    return true;
-}
-
 QString StdinFeeder::readHeader()
 {
-    pending_.resize(12);
-    pending_.resize(readBlocking(pending_.data(), 12));
+    pending_.resize(platform::kRiffHeaderSize);
+    pending_.resize(readBlocking(pending_.data(), platform::kRiffHeaderSize));
     if (readFailed_)
-        return QStringLiteral("reading standard input failed");
-    if (pending_.size() == 12 && pending_.startsWith("RIFF") && pending_.mid(8, 4) == "WAVE") {
-        pending_.clear();
-        return skipToWavData();
-    }
-    return {};
-}
-
-QString StdinFeeder::skipToWavData()
-{
-    bool formatSeen = false;
-    char header[8];
-    while (readBlocking(header, 8) == 8) {
-        const QByteArray id(header, 4);
-        const uint32_t size = le32(header + 4);
-        if (id == "data") {
-            if (!formatSeen)
-                return QStringLiteral("the WAV data comes before its format");
-            if (size != 0 && size < unknownSizeFrom)
-                remaining_ = size;
-            return {};
+        return readFailedText();
+    const auto *start = reinterpret_cast<const unsigned char *>(pending_.constData());
+    if (pending_.size() < qsizetype(platform::kRiffHeaderSize)
+        || !platform::isRiffWave(
+            std::span<const unsigned char, platform::kRiffHeaderSize>(start, platform::kRiffHeaderSize)))
+        return {};  // raw PCM, these bytes the first of it
+    pending_.clear();
+    try {
+        Stream stream(*this);
+        const platform::WavHeader header = platform::walkWavChunks(stream);
+        if (!isCdAudio(header.format))
+            return notCdAudioText();
+        if (header.dataBytes && *header.dataBytes != 0 && *header.dataBytes < unknownSizeFrom)
+            remaining_ = *header.dataBytes;
+        return {};
+    } catch (const platform::RiffError &e) {
+        switch (e.reason()) {
+        case platform::RiffError::Reason::ReadFailed: return readFailedText();
+        case platform::RiffError::Reason::UnsupportedEncoding:
+        case platform::RiffError::Reason::UnsupportedLayout: return notCdAudioText();
+        default: return QString::fromUtf8(e.what());
         }
-        uint64_t rest = uint64_t(size) + (size & 1);
-        if (id == "fmt ") {
-            if (size < plainFormatSize)
-                return QStringLiteral("the WAV format chunk is too short");
-            char format[extensibleFormatSize] = {};
-            const uint32_t kept = std::min(size, extensibleFormatSize);
-            if (readBlocking(format, kept) != kept)
-                break;
-            if (!isCdAudio(format, size))
-                return QStringLiteral("a WAV on standard input must be 16-bit 44.1 kHz stereo PCM");
-            formatSeen = true;
-            rest -= kept;
-        }
-        if (!skip(rest))
-            break;
     }
-    return readFailed_ ? QStringLiteral("reading standard input failed")
-                       : QStringLiteral("the WAV on standard input has no data");
 }
 
 bool StdinFeeder::append(const char *data, int64_t size)

@@ -39,9 +39,10 @@ public:
     void stop();
 
 private:
+    class Stream;
+
     void run();
     QString readHeader();
-    QString skipToWavData();
     bool waitForStream();
     void streamInput();
     bool append(const char *data, int64_t size);
@@ -49,7 +50,6 @@ private:
     int64_t readSome(char *buffer, int64_t size);
     // As much as asked unless the pipe ends first.
     int64_t readBlocking(char *buffer, int64_t size);
-    bool skip(uint64_t size);
 
     TGogoTea &encoder_;
     int fd_;

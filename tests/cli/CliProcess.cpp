@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,15 +33,41 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool openPipe(int (&fds)[2])
+{
+    return ::pipe2(fds, O_CLOEXEC) == 0;
+}
+
+bool openResettingConnection(int (&fds)[2])
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const auto *generic = reinterpret_cast<sockaddr *>(&address);
+    bool ok = listener >= 0 && ::bind(listener, generic, length) == 0 && ::listen(listener, 1) == 0
+              && ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+    fds[1] = ok ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    ok = ok && fds[1] >= 0 && ::connect(fds[1], generic, length) == 0;
+    fds[0] = ok ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+    if (listener >= 0)
+        ::close(listener);
+    // Closed with no lingering, the connection is reset rather than ended.
+    const linger abort{1, 0};
+    return fds[0] >= 0 && ::setsockopt(fds[1], SOL_SOCKET, SO_LINGER, &abort, sizeof abort) == 0;
+}
+
 }  // namespace
 
-CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed)
+CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed,
+                       Input input)
 {
     // A program that is gone must not take the test with it.
     std::signal(SIGPIPE, SIG_IGN);
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
+    int pipeFds[2];  // the program's end, ours
+    if (!(input == Input::Pipe ? openPipe(pipeFds) : openResettingConnection(pipeFds))) {
+        ADD_FAILURE() << "no input channel";
         return;
     }
     const int out = openForOutput(streams_.filePath(QStringLiteral("out")));

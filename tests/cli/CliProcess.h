@@ -1,7 +1,7 @@
 #pragma once
 
 // wavforge-cli started as a child with its arguments as raw bytes (file names
-// need not be UTF-8), standard input on a pipe the test holds, standard output
+// need not be UTF-8), standard input on a pipe or connection the test holds, standard output
 // and error collected in files, and any of descriptors 0 to 2 closed if asked.
 
 #include <QByteArray>
@@ -20,7 +20,15 @@ struct CliRun {
 
 class CliProcess {
 public:
-    CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed = {});
+    enum class Input {
+        Pipe,
+        // A loopback TCP connection: closing the test's side resets it, and
+        // reading fails (ECONNRESET).
+        ResetOnClose
+    };
+
+    CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed = {},
+               Input input = Input::Pipe);
     ~CliProcess();
     CliProcess(const CliProcess &) = delete;
     CliProcess &operator=(const CliProcess &) = delete;

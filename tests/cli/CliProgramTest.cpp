@@ -35,9 +35,19 @@ protected:
         writeFile(nativePath(name).toStdString(), toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
     }
 
-    std::unique_ptr<CliProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {})
+    std::unique_ptr<CliProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {},
+                                         CliProcess::Input input = CliProcess::Input::Pipe)
     {
-        return std::make_unique<CliProcess>(QFile::encodeName(dir_.path()), arguments, std::move(closed));
+        return std::make_unique<CliProcess>(QFile::encodeName(dir_.path()), arguments, std::move(closed), input);
+    }
+
+    // Until the library's temporary output shows that the encode runs, and a
+    // moment more for it to take what was written.
+    bool encodeRuns(CliProcess &cli)
+    {
+        while (hiddenEntries().isEmpty() && cli.runsAfter(10)) {
+        }
+        return cli.runsAfter(300);
     }
 
     CliRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})
@@ -162,7 +172,7 @@ TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
     const struct {
         Bytes input;
         const char *reason;
-    } cases[] = {{mono, "16-bit 44.1 kHz stereo"}, {huge, "has no data"}};
+    } cases[] = {{mono, "16-bit 44.1 kHz stereo"}, {huge, "the WAV ends before its samples"}};
     for (const auto &c : cases) {
         const CliRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
                                                                    qsizetype(c.input.size())));
@@ -198,10 +208,7 @@ TEST_F(CliProgram, InterruptsAbortWithoutTouchingTheEarlierOutput)
             writeFile(nativePath("live.mp3").toStdString(), Bytes(earlier.begin(), earlier.end()));
             const auto cli = startCli({"-o", "live.mp3", "-", "--priority", "normal"});
             cli->write(QByteArray(amount, '\x11'));
-            // The library's temporary output shows that the encode runs.
-            while (hiddenEntries().isEmpty() && cli->runsAfter(10)) {
-            }
-            ASSERT_TRUE(cli->runsAfter(300)) << what;
+            ASSERT_TRUE(encodeRuns(*cli)) << what;
             for (const int signal : interrupt.numbers)
                 cli->signal(signal);
             const CliRun run = cli->finish();
@@ -212,6 +219,28 @@ TEST_F(CliProgram, InterruptsAbortWithoutTouchingTheEarlierOutput)
             EXPECT_EQ(readFile(nativePath("live.mp3").toStdString()), Bytes(earlier.begin(), earlier.end())) << what;
             EXPECT_TRUE(hiddenEntries().isEmpty()) << what << ": " << hiddenEntries().join(' ').toStdString();
         }
+    }
+}
+
+// Input that breaks off with a read error fails the file like an abort: no
+// output, the earlier file of the name as it was.
+TEST_F(CliProgram, AReadErrorOnStandardInputKeepsTheEarlierOutput)
+{
+    const QByteArray earlier("earlier result");
+    for (const qsizetype amount : {qsizetype(1000), qsizetype(4 * 44100 + 2)}) {
+        removeHiddenEntries();
+        writeFile(nativePath("live.mp3").toStdString(), Bytes(earlier.begin(), earlier.end()));
+        const auto cli = startCli({"-o", "live.mp3", "-", "--priority", "normal"}, {}, CliProcess::Input::ResetOnClose);
+        cli->write(QByteArray(amount, '\x11'));
+        ASSERT_TRUE(encodeRuns(*cli)) << amount;
+        cli->closeInput();
+        const CliRun run = cli->finish();
+
+        EXPECT_EQ(run.exitCode, 1) << amount;
+        EXPECT_TRUE(run.err.contains("(standard input): reading standard input failed")) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("->")) << run.out.toStdString();
+        EXPECT_EQ(readFile(nativePath("live.mp3").toStdString()), Bytes(earlier.begin(), earlier.end())) << amount;
+        EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
     }
 }
 
