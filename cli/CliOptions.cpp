@@ -197,6 +197,8 @@ struct Parser {
         o.files = parser.positionalArguments();
         if (o.maxBitRate && !o.vbrLevel)
             throw OptionError(QStringLiteral("-B needs -V"));
+        if (o.bitRate && o.maxBitRate && *o.bitRate > *o.maxBitRate)
+            throw OptionError(QStringLiteral("-b (the VBR minimum) is above -B (the maximum)"));
         return o;
     }
 

@@ -63,6 +63,7 @@ TEST(CliOptions, RefusesWhatCannotWorkSayingWhy)
         {{"-V", "10", "a.wav"}, "-V must be a number from 0 to 9, not \"10\""},
         {{"-b", "abc", "a.wav"}, "-b must be an MP3 bit rate"},
         {{"-B", "256", "a.wav"}, "-B needs -V"},
+        {{"-V", "2", "-b", "192", "-B", "160", "a.wav"}, "-b (the VBR minimum) is above -B (the maximum)"},
         {{"--ext-filter", "10", "a.wav"}, "--ext-filter takes two numbers"},
         {{"--ms-setting", "20,101", "a.wav"}, "--ms-setting must be a number from 0 to 100, not \"101\""},
         {{"--units", "avx", "a.wav"}, "--units must be one of mmx, 3dnow, sse, 3dnow-ext, spc1, spc2, not \"avx\""},

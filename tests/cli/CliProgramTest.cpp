@@ -149,12 +149,20 @@ TEST_F(CliProgram, EncodesRawPcmAndWavFromStandardInput)
     const SampleCoding cd{2, 44100, 16};
     const Bytes samples = toneSamples(cd, 44100, 440.0);
     const Bytes wav = toneWav(cd, 44100, 440.0);
+    const Bytes extensible = toneWav({2, 44100, 16, false, true}, 44100, 440.0);
+    // Streaming writers cannot know the size: 0 means to the end.
+    const Bytes unsized = RiffBuilder().chunk("fmt ", fmtBody(cd)).chunkClaiming("data", 0, samples).bytes();
+    const auto bytes = [](const Bytes &b) {
+        return QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size()));
+    };
     const struct {
         const char *output;
         QByteArray input;
     } cases[] = {
-        {"raw.mp3", QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size()))},
-        {"wav.mp3", QByteArray(reinterpret_cast<const char *>(wav.data()), qsizetype(wav.size()))},
+        {"raw.mp3", bytes(samples)},
+        {"wav.mp3", bytes(wav)},
+        {"extensible.mp3", bytes(extensible)},
+        {"unsized.mp3", bytes(unsized)},
     };
     for (const auto &c : cases) {
         const CliRun run = runCli({"-o", c.output, "-"}, c.input);
@@ -172,7 +180,14 @@ TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
     const struct {
         Bytes input;
         const char *reason;
-    } cases[] = {{mono, "16-bit 44.1 kHz stereo"}, {huge, "the WAV ends before its samples"}};
+    } cases[] = {
+        {mono, "16-bit 44.1 kHz stereo"},
+        {toneWav({2, 44100, 32, true}, 4410, 440.0), "16-bit 44.1 kHz stereo"},
+        {toneWav({2, 44100, 24}, 4410, 440.0), "16-bit 44.1 kHz stereo"},
+        {RiffBuilder().chunk("data", Bytes(16, 0)).chunk("fmt ", fmtBody({2, 44100, 16})).bytes(),
+         "the WAV data comes before its format"},
+        {huge, "the WAV ends before its samples"},
+    };
     for (const auto &c : cases) {
         const CliRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
                                                                    qsizetype(c.input.size())));
