@@ -102,3 +102,28 @@ TEST_F(SideBarMenuTest, SeparatorIsOneLineThatFadesAtBothEnds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SideBarMenu, ShortMenuGrowsToShowTheWholeCaption)
+{
+    SideBarMenu menu;
+    menu.addAction(QStringLiteral("Configure..."));
+    menu.addAction(QStringLiteral("Language..."));
+    QFont font = menu.font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    const QString caption = QStringLiteral("Lumiq MP3 Encoder");
+    menu.setSideBar(caption, font, captionColor, barTop, barBottom, 24, 5);
+    menu.popup(QPoint(10, 10));
+    const QImage image = menu.grab().toImage();
+
+    const QRect bar = menu.sideBarRect();
+    EXPECT_GT(bar.height(), QFontMetrics(font).horizontalAdvance(caption));
+    const QRect painted = PixelProbe::bounds(image, bar, captionColor, 40);
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_GE(painted.top() - bar.top(), 3) << "room above the caption's last letter";
+    EXPECT_GE(bar.bottom() - painted.bottom(), 3) << "and below its first";
+}
+
+}  // namespace

@@ -17,6 +17,7 @@ public:
 
     // The bar runs from barFrom at the top to barTo at the bottom; width is
     // the bar's width and spacing the gap between bar and items, in pixels.
+    // The menu is made at least as tall as the caption needs.
     void setSideBar(const QString &caption, const QFont &font, QColor textColor, QColor barFrom, QColor barTo,
                     int width, int spacing);
 

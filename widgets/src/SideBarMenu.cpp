@@ -1,5 +1,6 @@
 #include "SideBarMenu.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,7 +8,7 @@
 #include <QStyleOptionMenuItem>
 
 namespace {
-// Room between the caption's start and the bottom of the bar.
+// Room between the caption and either end of the bar.
 constexpr int captionMargin = 6;
 }  // namespace
 
@@ -31,6 +32,9 @@ void SideBarMenu::setSideBar(const QString &caption, const QFont &font, QColor t
     QMargins margins = contentsMargins();
     margins.setLeft(barWidth_ + spacing_);
     setContentsMargins(margins);
+    // A short menu grows to show the whole caption, rather than clip it.
+    const int captionLength = QFontMetrics(captionFont_).horizontalAdvance(caption_) + 2 * captionMargin;
+    setMinimumHeight(caption_.isEmpty() || barWidth_ == 0 ? 0 : captionLength + 2 * frameWidth());
     update();
 }
 
@@ -72,7 +76,7 @@ void SideBarMenu::paintSideBar(QPainter &painter) const
     painter.setPen(textColor_);
     painter.translate(bar.left(), bar.top() + bar.height());
     painter.rotate(-90);
-    painter.drawText(QRect(captionMargin, 0, bar.height() - captionMargin, bar.width()),
+    painter.drawText(QRect(captionMargin, 0, bar.height() - 2 * captionMargin, bar.width()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption_);
     painter.restore();
 }
