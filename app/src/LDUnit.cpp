@@ -1,6 +1,7 @@
 #include "LDUnit.h"
 
 #include "BatchConversion.h"
+#include "CaptionedToolButton.h"
 #include "FileList.h"
 #include "FileListView.h"
 #include "MainForm.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QScreen>
-#include <QToolButton>
 
 TSettingsRecord config;
 

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "CaptionedToolButton.h"
 #include "FileListView.h"
 #include "MainLayout.h"
 #include "StatusPanels.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QToolButton>
 
 namespace {
 
@@ -112,15 +112,10 @@ void MainForm::createToolBar(QWidget &client)
     layout->setSpacing(0);
 
     const auto button = [&](const char *name, const QString &caption, const QString &hint, int image) {
-        auto *tool = named(new QToolButton(ToolBar2), name);
+        auto *tool = named(new CaptionedToolButton(ToolBar2), name);
         tool->setText(caption);
         tool->setToolTip(hint);
         tool->setIcon(QIcon(QLatin1String(imageList[image])));
-        tool->setIconSize(MainLayout::toolImage);
-        tool->setFixedSize(MainLayout::toolButton);
-        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        tool->setAutoRaise(true);
-        tool->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(tool);
         return tool;
     };

@@ -6,12 +6,12 @@
 
 #include <QFont>
 
+class CaptionedToolButton;
 class FileListView;
 class FlatProgressBar;
 class QAction;
 class QFrame;
 class QMainWindow;
-class QToolButton;
 class SideBarMenu;
 class StatusPanels;
 
@@ -23,7 +23,7 @@ public:
     explicit MainForm(QMainWindow &window);
 
     QFrame *ToolBar2;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton4, *ToolButton5, *ToolButton7;
+    CaptionedToolButton *ToolButton1, *ToolButton2, *ToolButton4, *ToolButton5, *ToolButton7;
     FlatProgressBar *ProgressBar1;
     FileListView *files;
     StatusPanels *StatusBar1;
