@@ -30,7 +30,8 @@ void maskExceptions()
 
 TEncodeThread::TEncodeThread(NoticePoster postNotice)
     : FPostNotice(std::move(postNotice))
-    , FRelay([this] { return RunLeg(); }, [this] { FQueue.Post(WakeUp); }, ThreadPriorities::tpIdle)
+    , FRelay(
+          ThreadName, [this] { return RunLeg(); }, [this] { FQueue.Post(WakeUp); }, ThreadPriorities::tpIdle)
 {}
 
 TEncodeThread::~TEncodeThread()

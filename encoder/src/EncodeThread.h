@@ -24,6 +24,9 @@ class TEncodeThread {
 public:
     using NoticePoster = std::function<void(const GogoMessage &notice)>;
 
+    // What every thread of the worker is called, as tools list them.
+    static constexpr const char *ThreadName = "gogo worker";
+
     // Starts the worker at tpIdle. `postNotice` is called on the worker and
     // must not wait for the notice to be handled.
     explicit TEncodeThread(NoticePoster postNotice);

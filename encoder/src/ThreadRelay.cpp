@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include <pthread.h>
 #include <unistd.h>
 
 using namespace ThreadPriorities;
@@ -14,8 +15,9 @@ using namespace ThreadPriorities;
 ThreadRelay::Runner::Runner(uint64_t number, std::function<void()> body) : number(number), thread(std::move(body))
 {}
 
-ThreadRelay::ThreadRelay(Leg leg, std::function<void()> wake, TThreadPriority priority)
-    : FLeg(std::move(leg))
+ThreadRelay::ThreadRelay(const char *name, Leg leg, std::function<void()> wake, TThreadPriority priority)
+    : FName(name)
+    , FLeg(std::move(leg))
     , FWake(std::move(wake))
 {
     const std::lock_guard lock(FLock);
@@ -74,6 +76,7 @@ ThreadRelay::Runner &ThreadRelay::Spawn(TThreadPriority priority)
     std::future<pid_t> tid = started->get_future();
     const uint64_t number = FLastNumber + 1;
     Runner &runner = FRunners.emplace_back(number, [this, number, started] {
+        pthread_setname_np(pthread_self(), FName);
         started->set_value(gettid());
         if (WaitForBaton(number))
             PassBaton(FLeg());

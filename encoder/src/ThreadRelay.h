@@ -31,8 +31,9 @@ public:
     using Leg = std::function<LegEnd()>;
 
     // Starts the first thread at `priority`. `wake` makes an idle leg look at
-    // HandOverDue() at once; it is called on the user-interface thread.
-    ThreadRelay(Leg leg, std::function<void()> wake, TThreadPriority priority);
+    // HandOverDue() at once; it is called on the user-interface thread. Every
+    // thread bears `name` (at most 15 characters), as tools list them.
+    ThreadRelay(const char *name, Leg leg, std::function<void()> wake, TThreadPriority priority);
     // Waits for every thread: the owner must first have made the leg finish.
     ~ThreadRelay();
 
@@ -67,6 +68,7 @@ private:
     bool WaitForBaton(uint64_t number);
     void PassBaton(LegEnd end);
 
+    const char *FName;
     Leg FLeg;
     std::function<void()> FWake;
 

@@ -1,4 +1,4 @@
-#include "ThreadPriority.h"
+#include "ThreadScheduling.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,30 @@ INSTANTIATE_TEST_SUITE_P(ThreadPriority, PriorityMapping,
                                            MappingCase{tpTimeCritical, 0, {false, -20}},
                                            MappingCase{tpLowest, 15, {false, 19}},
                                            MappingCase{tpTimeCritical, 5, {false, -15}}));
+
+struct OrderCase {
+    ThreadScheduling lower;
+    ThreadScheduling higher;
+};
+
+class SchedulingOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(SchedulingOrder, IdleBelowEveryNiceValueHigherNiceBelowLower)
+{
+    EXPECT_TRUE(runsBelow(GetParam().lower, GetParam().higher));
+    EXPECT_FALSE(runsBelow(GetParam().higher, GetParam().lower));
+    EXPECT_FALSE(runsBelow(GetParam().lower, GetParam().lower));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadPriority, SchedulingOrder,
+                         ::testing::Values(OrderCase{{true, 0}, {false, 19}}, OrderCase{{true, -20}, {false, 19}},
+                                           OrderCase{{false, 5}, {false, 0}}, OrderCase{{false, 0}, {false, -5}}));
+
+TEST(ThreadPriority, IdleIsIdleWhateverTheNice)
+{
+    EXPECT_FALSE(runsBelow({true, 10}, {true, 0}));
+    EXPECT_FALSE(runsBelow({true, 0}, {true, 10}));
+}
 
 // Runs `body` in a child process that has given up root, with RLIMIT_NICE
 // raised to 25 where this machine allows it; the child's exit status is the

@@ -121,37 +121,26 @@ bool eventually(const std::function<bool()> &done)
     return done();
 }
 
-std::set<pid_t> liveThreads()
+// The scheduling of every live thread of the worker, told by its name.
+std::vector<ThreadScheduling> workerThreads()
 {
-    std::set<pid_t> threads;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
-        threads.insert(std::stoi(entry.path().filename().string()));
-    return threads;
+    std::vector<ThreadScheduling> workers;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(entry.path() / "comm"), name);
+        if (name == TEncodeThread::ThreadName)
+            workers.push_back(currentScheduling(std::stoi(entry.path().filename().string())));
+    }
+    return workers;
 }
 
-// The threads that were not there at construction: the worker's.
-class ThreadCensus {
-public:
-    std::vector<ThreadScheduling> Workers() const
-    {
-        std::vector<ThreadScheduling> workers;
-        for (const pid_t tid : liveThreads()) {
-            if (!FBefore.count(tid))
-                workers.push_back(currentScheduling(tid));
-        }
-        return workers;
-    }
-    // Between encodes: one worker thread, at SCHED_IDLE, once the retired
-    // ones have ended.
-    bool OneIdleWorker() const
-    {
-        const std::vector<ThreadScheduling> workers = Workers();
-        return workers.size() == 1 && workers.front().idle;
-    }
-
-private:
-    const std::set<pid_t> FBefore = liveThreads();
-};
+// Between encodes: one worker thread, at SCHED_IDLE, once the retired ones
+// have ended.
+bool oneIdleWorker()
+{
+    const std::vector<ThreadScheduling> workers = workerThreads();
+    return workers.size() == 1 && workers.front().idle;
+}
 
 // The library double, loaded as the component would.
 class LoadedDouble {
@@ -262,7 +251,6 @@ private:
 TEST_F(WorkerMove, PriorityRisesAndFallsDuringAnEncode)
 {
     ExpectUnprivileged([](ChildChecks &checks) {
-        const ThreadCensus census;
         const LoadedDouble library;
         checks.Expect(library.Loaded(), "library loaded");
         gogoDouble_setPause("MPGE_processFrame", 500);
@@ -298,9 +286,9 @@ TEST_F(WorkerMove, PriorityRisesAndFallsDuringAnEncode)
 
             worker.PostThreadMessage(GogoMessage{WM_GOGO_ABORT});
             checks.Expect(eventually([&] { return notices.Finished(-1); }), "aborted");
-            checks.Expect(eventually([&] { return census.OneIdleWorker(); }), "back to one idle worker");
+            checks.Expect(eventually([&] { return oneIdleWorker(); }), "back to one idle worker");
         }
-        checks.Expect(census.Workers().empty(), "every worker thread ended");
+        checks.Expect(workerThreads().empty(), "every worker thread ended");
         expectOneCallerAtATime(checks);
         for (const GogoDoubleCall &frame : frames())
             checks.Expect(frame.trapsEnabled == 0, "frame with a trap enabled");
@@ -342,7 +330,6 @@ TEST_P(WorkerStart, EncodeRunsAtThePriorityAskedThenIdles)
     const StartCase param = GetParam();
     ExpectUnprivileged([param](ChildChecks &checks) {
         gogoDouble_reset();
-        const ThreadCensus census;
         TGogoTea gogo;
         for (int encode = 0; encode < 2; ++encode) {
             gogoDouble_reset();
@@ -357,7 +344,7 @@ TEST_P(WorkerStart, EncodeRunsAtThePriorityAskedThenIdles)
             checks.Expect(frames().size() == 3, "three frames");
             for (const GogoDoubleCall &frame : frames())
                 checks.ExpectScheduling(schedulingOf(frame), schedulingFor(param.reached, processNice()), "frame");
-            checks.Expect(eventually([&] { return census.OneIdleWorker(); }), "back to one idle worker");
+            checks.Expect(eventually([&] { return oneIdleWorker(); }), "back to one idle worker");
         }
     });
 }
@@ -377,7 +364,6 @@ TEST_P(EndDuringMove, ClosesOnceAfterTheLastFrame)
 {
     const Ending ending = GetParam();
     ExpectUnprivileged([ending](ChildChecks &checks) {
-        const ThreadCensus census;
         const LoadedDouble library;
         NoticeLog notices;
         {
@@ -391,7 +377,7 @@ TEST_P(EndDuringMove, ClosesOnceAfterTheLastFrame)
             gate.Open();
             if (ending == Ending::Abort) {
                 checks.Expect(eventually([&] { return notices.Finished(-1); }), "aborted");
-                checks.Expect(eventually([&] { return census.OneIdleWorker(); }), "back to one idle worker");
+                checks.Expect(eventually([&] { return oneIdleWorker(); }), "back to one idle worker");
                 // And it takes the next start as usual, moving as needed.
                 gogoDouble_reset();
                 worker.SetPriority(tpNormal);
@@ -401,7 +387,7 @@ TEST_P(EndDuringMove, ClosesOnceAfterTheLastFrame)
                     checks.ExpectScheduling(schedulingOf(frame), schedulingFor(tpNormal, processNice()), "frame");
             }
         }
-        checks.Expect(census.Workers().empty(), "every worker thread ended");
+        checks.Expect(workerThreads().empty(), "every worker thread ended");
         checks.Expect(countCalls("MPGE_closeCoder") == 1 && countCalls("MPGE_endCoder") == 1, "closed once");
         checks.Expect(gogoDouble_framesBegun() == static_cast<int32_t>(frames().size()), "no frame after the close");
         expectOneCallerAtATime(checks);
