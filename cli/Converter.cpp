@@ -163,5 +163,9 @@ void Converter::fail(const QString &reason)
 
 void Converter::end()
 {
+    // An interrupt may come after the last file, or before the first began.
+    if (ended_)
+        return;
+    ended_ = true;
     emit finished(interrupted_ ? Interrupted : anyFailed_ ? SomeFailed : Success);
 }

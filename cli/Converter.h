@@ -55,4 +55,5 @@ private:
     QString errorReason_;
     bool interrupted_ = false;
     bool anyFailed_ = false;
+    bool ended_ = false;
 };
