@@ -112,4 +112,18 @@ TEST(ErrorReport, ARestoredHandlerIsTheOneThatReports)
     EXPECT_EQ(outer, QStringList{"outer"});
 }
 
+// Programs without a window keep the default: a line on standard error,
+// named after the program.
+TEST(ErrorReport, TheDefaultWritesALineToStandardError)
+{
+    const auto previous = platform::ErrorReport::setHandler({});
+    QCoreApplication::setApplicationName(QStringLiteral("guarded"));
+    ::testing::internal::CaptureStderr();
+    platform::ErrorReport::show(QString::fromUtf8("caf\xc3\xa9 is gone"));
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    platform::ErrorReport::setHandler(previous);
+
+    EXPECT_EQ(written, "guarded: caf\xc3\xa9 is gone\n");
+}
+
 }  // namespace
