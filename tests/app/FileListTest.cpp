@@ -1,1 +1,150 @@
+// The file list: adding by dialog, drop and arguments, delete, clear, and a
+// file that cannot be opened.
+
+#include "MainWindowFixture.h"
+#include "QtPrinters.h"
+
+#include "FileNames.h"
+#include "Startup.h"
+#include "WavSources.h"
+#include "WavSummary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QUrl>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using FileList = MainWindowFixture;
+
+TEST_F(FileList, ChosenFilesAppendRowsInTheDialogsOrder)
+{
+    chosen = {file(QStringLiteral("b.wav")), file(QStringLiteral("a.wav"))};
+    click("ToolButton1");
+    chosen = {file(QStringLiteral("c.wav")), file(QStringLiteral("a.wav")), file(QStringLiteral("b.wav"))};
+    click("AddFile2");
+
+    EXPECT_EQ(captions(), (QStringList{"b.wav", "a.wav", "c.wav", "a.wav", "b.wav"}));
+    const QString folder = folderPath() + u'/';
+    // 4410 frames of 16-bit stereo with a LIST chunk: a tenth of a second.
+    const qint64 size = QFileInfo(folder + QStringLiteral("a.wav")).size();
+    EXPECT_EQ(row(1), (QStringList{"a.wav", "PCM 44100", folder, "0:00", WavSummary::sizeText(uint64_t(size))}));
+    EXPECT_EQ(row(1), row(3)) << "the same file twice gives two identical rows";
+    EXPECT_EQ(dialogShown, 2);
+}
+
+TEST_F(FileList, CancelledDialogChangesNothing)
+{
+    chosen = {file(QStringLiteral("a.wav"))};
+    click("AddFile1");
+    chosen.clear();
+    click("ToolButton1");
+    EXPECT_EQ(captions(), QStringList{"a.wav"});
+    EXPECT_TRUE(shownBoxes().empty());
+}
+
+TEST_F(FileList, DeleteRemovesTheSelectedRowsOnly)
+{
+    for (const char *name : {"1.wav", "2.wav", "3.wav", "4.wav", "5.wav"})
+        chosen << file(QString::fromLatin1(name));
+    click("ToolButton1");
+    files().clearSelection();
+    files().topLevelItem(1)->setSelected(true);
+    files().topLevelItem(3)->setSelected(true);
+
+    click("ToolButton2");
+    EXPECT_EQ(captions(), (QStringList{"1.wav", "3.wav", "5.wav"}));
+
+    files().topLevelItem(2)->setSelected(true);
+    click("RemoveFile1");
+    EXPECT_EQ(captions(), (QStringList{"1.wav", "3.wav"}));
+    files().topLevelItem(0)->setSelected(true);
+    click("DeleteFile1");
+    EXPECT_EQ(captions(), QStringList{"3.wav"});
+}
+
+TEST_F(FileList, ClearRemovesEveryRow)
+{
+    for (const char *action : {"ClearFileList1", "ClearAll1"}) {
+        chosen = {file(QStringLiteral("a.wav")), file(QStringLiteral("b.wav"))};
+        click("ToolButton1");
+        ASSERT_EQ(files().topLevelItemCount(), 2);
+        click(action);
+        EXPECT_EQ(files().topLevelItemCount(), 0) << action;
+    }
+}
+
+TEST_F(FileList, UnreadableFileStopsTheAddingThere)
+{
+    const QString missing = folderPath() + QStringLiteral("/gone.wav");
+    chosen = {file(QStringLiteral("a.wav")), missing, file(QStringLiteral("c.wav"))};
+    click("ToolButton1");
+
+    EXPECT_EQ(captions(), QStringList{"a.wav"});
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    const RecordedMessageBox &box = shownBoxes().front();
+    EXPECT_EQ(box.text, QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+    EXPECT_EQ(box.caption, QStringLiteral("Lumiq MP3 Encoder"));
+    EXPECT_EQ(box.icon, platform::MessageIcon::Stop);
+    EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
+}
+
+TEST_F(FileList, ShortAndForeignFilesGetRowsFromTheirBytes)
+{
+    chosen = {file(QStringLiteral("tiny.wav"), gogotest::Bytes(10, 0xff)),
+              file(QStringLiteral("notes.txt"), gogotest::Bytes(40, 0))};
+    click("ToolButton1");
+    // Bytes 0-9 are 0xff; the rest of the header counts as zero.
+    EXPECT_EQ(row(0).mid(1, 1), QStringList{" 0"});
+    EXPECT_EQ(row(0).mid(3), (QStringList{"0:00", "0.00Mb"}));
+    EXPECT_EQ(row(1).mid(1, 1), QStringList{" 0"});
+}
+
+TEST_F(FileList, DroppedFolderAddsItsWavFilesInNameOrder)
+{
+    QDir(folderPath()).mkpath(QStringLiteral("drop/sub"));
+    file(QStringLiteral("drop/b.WAV"));
+    file(QStringLiteral("drop/a.wav"));
+    file(QStringLiteral("drop/notes.txt"), gogotest::Bytes(40, 0));
+    file(QStringLiteral("drop/sub/c.wav"));
+    const QString single = file(QStringLiteral("single.wav"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folderPath() + QStringLiteral("/drop")), QUrl::fromLocalFile(single)});
+    QWidget *viewport = files().viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+
+    EXPECT_EQ(captions(), (QStringList{"a.wav", "b.WAV", "c.wav", "single.wav"}));
+    EXPECT_EQ(row(2)[2], folderPath() + QStringLiteral("/drop/sub/"));
+}
+
+TEST_F(FileList, ArgumentsAreAddedWithTheirBytesAndFolder)
+{
+    const QByteArray folder = QFile::encodeName(folderPath());
+    const QByteArray latin1Name = "caf\xe9.wav";  // no UTF-8
+    gogotest::writeFile((folder + '/' + latin1Name).toStdString(), gogotest::toneWav({2, 44100, 16}, 441, 440.0));
+    const QString previous = QDir::currentPath();
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    window->addNames(WavSources::fromArguments({latin1Name}));
+    ASSERT_EQ(::chdir(QFile::encodeName(previous).constData()), 0);
+
+    ASSERT_EQ(files().topLevelItemCount(), 1);
+    EXPECT_EQ(platform::FileNames::toNative(row(0)[2] + row(0)[0]), folder + '/' + latin1Name);
+    EXPECT_TRUE(shownBoxes().empty());
+    ::unlink((folder + '/' + latin1Name).constData());  // QTemporaryDir cannot name it
+}
+
+}  // namespace

@@ -45,6 +45,8 @@ protected:
     QString file(const QString &name, const gogotest::Bytes &bytes = {}) const;
     QString folderPath() const { return files_.path(); }
 
+    const std::vector<RecordedMessageBox> &shownBoxes() const { return (**boxes).boxes(); }
+
     std::unique_ptr<InstalledRecordingMessageBoxes> boxes;
     std::unique_ptr<Tmain> window;
     QStringList chosen;

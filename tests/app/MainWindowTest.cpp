@@ -1,1 +1,247 @@
+// The main window as created at start: its form, its handler bindings, its
+// help file and its closing.
+
+#include "MainWindowFixture.h"
+#include "QtPrinters.h"
+
+#include "CaptionedToolButton.h"
+#include "MainForm.h"
+#include "MainLayout.h"
+#include "StatusPanels.h"
+
+#include "ComponentTree.h"
+#include "GogoTea.h"
+#include "ProgramFolder.h"
+#include "Registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using MainWindow = MainWindowFixture;
+
+QVariant valueAt(const QString &key)
+{
+    const platform::ComponentTree::Key resolved = platform::ComponentTree::resolveKey(key);
+    if (!resolved.component)
+        return {};
+    const auto property = platform::ComponentTree::property(resolved.component, resolved.propertyName);
+    return property ? property->object->property(property->name) : QVariant();
+}
+
+TEST_F(MainWindow, CaptionsAsTheFormSaysThroughTheComponentTree)
+{
+    const std::pair<const char *, const char *> captions[] = {
+        {"main.caption", "Lumiq MP3 encoder"},
+        {"main.toolbutton1.caption", "Add Files"},
+        {"main.ToolButton2.Caption", "Delete"},
+        {"main.toolbutton4.caption", "Covert"},
+        {"main.toolbutton5.caption", "Stop"},
+        {"main.toolbutton7.caption", "Settings"},
+        {"main.file1.caption", "File"},
+        {"main.addfile2.caption", "Add File(s)"},
+        {"main.removefile1.caption", "Remove File"},
+        {"main.clearfilelist1.caption", "Clear File List"},
+        {"main.exit1.caption", "Exit"},
+        {"main.conversion1.caption", "Action"},
+        {"main.conver1.caption", "Convert"},
+        {"main.stopconversion1.caption", "Stop conversion"},
+        {"main.options1.caption", "Options"},
+        {"main.configure1.caption", "Configure..."},
+        {"main.language2.caption", "Language..."},
+        {"main.help1.caption", "Help"},
+        {"main.contents1.caption", "Contents"},
+        {"main.homepage1.caption", "Home Page"},
+        {"main.echsupport1.caption", "Tech Support"},
+        {"main.lumiqsoftwareproducts1.caption", "Lumiq Software Products"},
+        {"main.sonaromp3recorder1.caption", "Sonaro: MP3 Recorder"},
+        {"main.wavforge1.caption", "MP3 Encoder"},
+        {"main.about1.caption", "About"},
+        {"main.addfile1.caption", "Add File"},
+        {"main.deletefile1.caption", "Delete File"},
+        {"main.clearall1.caption", "Clear All"},
+        {"main.convert1.caption", "Convert"},
+    };
+    for (const auto &[key, text] : captions)
+        EXPECT_EQ(valueAt(QString::fromLatin1(key)).toString(), QString::fromUtf8(text)) << key;
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumiq MP3 encoder"));
+    EXPECT_TRUE(qobject_cast<TGogoTea *>(platform::ComponentTree::resolve(QStringLiteral("main.gogo"))));
+}
+
+TEST_F(MainWindow, HintsShortcutsAndSeparators)
+{
+    const std::pair<const char *, const char *> hints[] = {
+        {"ToolButton1", "Add files to list"},    {"ToolButton2", "Delete files from list"},
+        {"ToolButton4", "Start conversion"},     {"ToolButton5", "Stop Conversion"},
+        {"ToolButton7", "Open Settings window"},
+    };
+    for (const auto &[name, hint] : hints)
+        EXPECT_EQ(component<QWidget>(name)->toolTip(), QString::fromUtf8(hint)) << name;
+    EXPECT_EQ(component<QAction>("AddFile2")->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(component<QAction>("RemoveFile1")->shortcut(), QKeySequence(Qt::Key_Delete));
+    for (const char *name : {"N1", "N3", "N4", "N5", "N6"})
+        EXPECT_TRUE(component<QAction>(name) && component<QAction>(name)->isSeparator()) << name;
+    for (const char *name : {"ToolButton3", "ToolButton6"})
+        EXPECT_EQ(component<QWidget>(name)->width(), MainLayout::toolSeparatorWidth) << name;
+}
+
+TEST_F(MainWindow, LayoutAtItsSizes)
+{
+    EXPECT_EQ(window->centralWidget()->size(), QSize(494, 307));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the size cannot be changed";
+    EXPECT_EQ(component<QWidget>("ToolBar2")->geometry(), QRect(0, 0, 494, 50));
+    EXPECT_EQ(component<QWidget>("ProgressBar1")->geometry(), QRect(2, 50, 489, 16));
+    EXPECT_EQ(component<QWidget>("files")->geometry(), QRect(0, 67, 494, 222));
+    EXPECT_EQ(component<QWidget>("StatusBar1")->geometry(), QRect(0, 288, 494, 19));
+    EXPECT_EQ(component<QWidget>("ToolBar2")->palette().color(QPalette::Window), QColor(201, 216, 237));
+
+    const QStringList headers{"File", "Format", "Path", "Length", "Size"};
+    const int widths[] = {90, 100, 190, 55, 57};
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(files().headerItem()->text(column), headers[column]);
+        EXPECT_EQ(files().columnWidth(column), widths[column]) << column;
+    }
+    EXPECT_FALSE(files().header()->sectionsClickable());
+    EXPECT_EQ(files().selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(window->font().pixelSize(), 11);
+}
+
+TEST_F(MainWindow, ToolButtonCaptionsAreNeverCut)
+{
+    // Also with a much wider font than the form was made for.
+    for (const int pixels : {11, 14}) {
+        for (const char *name : {"ToolButton1", "ToolButton2", "ToolButton4", "ToolButton5", "ToolButton7"}) {
+            auto *button = component<CaptionedToolButton>(name);
+            button->setFont(pixelFont(pixels));
+            EXPECT_EQ(button->size(), QSize(50, 42));
+            EXPECT_LE(QFontMetrics(button->captionFont()).horizontalAdvance(button->text()),
+                      button->captionRect().width())
+                << name << " at " << pixels;
+            EXPECT_LE(button->captionRect().bottom(), button->height()) << name;
+        }
+    }
+}
+
+TEST_F(MainWindow, EncoderComponentAsTheFormStoresIt)
+{
+    const TGogoTea &gogo = window->gogo();
+    EXPECT_EQ(gogo.Priority(), ThreadPriorities::tpIdle);
+    EXPECT_EQ(gogo.Frequency(), 100);
+    EXPECT_EQ(gogo.Processors(), 1);
+    EXPECT_EQ(gogo.Emphasis(), TGogoTea::_NO_EMPH);
+    EXPECT_FALSE(gogo.UsePsyAnalize());
+    EXPECT_FALSE(gogo.UseLPF());
+    EXPECT_FALSE(gogo.UseVBR());
+    EXPECT_EQ(gogo.VBRLevel(), 5);
+    EXPECT_EQ(gogo.Optimization().ToByte(), 0x3f);
+    EXPECT_EQ(gogo.EncodeFormat(), TGogoTea::_FORMAT_OF_MP3);
+    EXPECT_EQ(gogo.EncodeMode(), TGogoTea::_FILE);
+    EXPECT_EQ(gogo.EncodeType(), TGogoTea::_JOINT);
+    EXPECT_EQ(gogo.BitRate(), 128);
+    EXPECT_EQ((std::tuple{gogo.ExtFilter()->Low, gogo.ExtFilter()->High, gogo.ExtFilter()->Enabled}),
+              (std::tuple{55, 70, false}));
+    EXPECT_EQ((std::tuple{gogo.VBRBitrate()->Enabled, gogo.VBRBitrate()->Low, gogo.VBRBitrate()->High}),
+              (std::tuple{false, 40, 128}));
+    EXPECT_EQ((std::tuple{gogo.MSSetting()->Enabled, gogo.MSSetting()->Threshold, gogo.MSSetting()->Power}),
+              (std::tuple{false, 75, 66}));
+    EXPECT_FALSE(gogo.OnError);
+}
+
+TEST_F(MainWindow, EveryCommandRunsItsHandler)
+{
+    enum class Handler { AddFiles, Delete, Clear, Convert, Cancel, None };
+    const std::pair<const char *, Handler> bindings[] = {
+        {"ToolButton1", Handler::AddFiles},
+        {"AddFile2", Handler::AddFiles},
+        {"AddFile1", Handler::AddFiles},
+        {"ToolButton2", Handler::Delete},
+        {"RemoveFile1", Handler::Delete},
+        {"DeleteFile1", Handler::Delete},
+        {"ClearFileList1", Handler::Clear},
+        {"ClearAll1", Handler::Clear},
+        {"ToolButton4", Handler::Convert},
+        {"Conver1", Handler::Convert},
+        {"Convert1", Handler::Convert},
+        {"ToolButton5", Handler::Cancel},
+        {"Stopconversion1", Handler::Cancel},
+        // Bound to windows that later work builds.
+        {"ToolButton7", Handler::None},
+        {"Configure1", Handler::None},
+        {"Language2", Handler::None},
+        {"Contents1", Handler::None},
+        {"HomePage1", Handler::None},
+        {"echSupport1", Handler::None},
+        {"SonaroMP3Recorder1", Handler::None},
+        {"Wavforge1", Handler::None},
+        {"About1", Handler::None},
+    };
+    const QString a = file(QStringLiteral("a.wav"));
+    for (const auto &[name, handler] : bindings) {
+        files().clear();
+        // With rows Convert would start a batch; its empty-list box shows the binding.
+        if (handler != Handler::Convert) {
+            window->addNames({a, a});
+            files().topLevelItem(0)->setSelected(true);
+        }
+        component<StatusPanels>("StatusBar1")->setText(0, QString());
+        chosen = {a, a};
+        const int dialogsBefore = dialogShown;
+        const std::size_t boxesBefore = shownBoxes().size();
+
+        click(name);
+
+        const int rows = handler == Handler::AddFiles                               ? 4
+                         : handler == Handler::Delete                               ? 1
+                         : handler == Handler::Clear || handler == Handler::Convert ? 0
+                                                                                    : 2;
+        EXPECT_EQ(files().topLevelItemCount(), rows) << name;
+        EXPECT_EQ(dialogShown - dialogsBefore, handler == Handler::AddFiles ? 1 : 0) << name;
+        EXPECT_EQ(shownBoxes().size() - boxesBefore, handler == Handler::Convert ? 1u : 0u) << name;
+        EXPECT_EQ(panel(0), handler == Handler::Cancel ? QStringLiteral("Coversion aborted!") : QString()) << name;
+    }
+}
+
+TEST_F(MainWindow, HelpFileIsInTheProgramFolderWhateverTheCurrentFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_EQ(::chdir(QFile::encodeName(folderPath()).constData()), 0);
+    window.reset();
+    window = std::make_unique<Tmain>();
+    ASSERT_EQ(::chdir(QFile::encodeName(previous).constData()), 0);
+
+    const QString expected = QStringLiteral(WAVFORGE_TEST_DIR "/wavforge.chm");
+    EXPECT_EQ(window->property("HelpFile").toString(), expected);
+    EXPECT_EQ(qApp->property("HelpFile").toString(), expected);
+    EXPECT_EQ(window->property("HelpContext").toInt(), 1000);
+}
+
+TEST_F(MainWindow, ClosingWithADialogOpenStillSavesAndEnds)
+{
+    config.language = 2;
+    QDialog dialog(window.get());
+    dialog.show();
+    QSignalSpy closed(window.get(), &Tmain::closed);
+    click("Exit1");
+
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKey(QStringLiteral("Software\\Lumiq\\Wavforge\\Settings"), false));
+    EXPECT_EQ(registry.readInteger(QStringLiteral("language")), 2);
+    EXPECT_EQ(registry.readInteger(QStringLiteral("bps")), 128);
+    EXPECT_EQ(registry.readString(QStringLiteral("path")), platform::programFolder());
+}
+
+}  // namespace
