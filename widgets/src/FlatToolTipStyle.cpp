@@ -22,7 +22,7 @@ int FlatToolTipStyle::pixelMetric(PixelMetric metric, const QStyleOption *option
 {
     // The label keeps this much room between border and text.
     if (metric == PM_ToolTipLabelFrameWidth) {
-        return 2;
+        return 3;
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
