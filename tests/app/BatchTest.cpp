@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ protected:
         gogoDouble_reset();
     }
 
+    bool saw(QStringView eventStart) const
+    {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const Shown &step) { return step.event.startsWith(eventStart); });
+    }
     void record(const QString &event) { shown.push_back({event, panel(0), panel(1), progress()}); }
     void convert()
     {
@@ -165,14 +171,18 @@ TEST_F(Batch, CancelMidBatchGoesOnWithTheNextRow)
     gogoDouble_setPause("MPGE_processFrame", 2000);
     add({QStringLiteral("a.wav"), QStringLiteral("b.wav")});
     convert();
-    ASSERT_TRUE(waitUntil([&] { return shown.back().event.startsWith(u"progress 100/"); }));
+    ASSERT_TRUE(waitUntil([&] { return saw(u"progress 100/"); }));
     click("Stopconversion1");
     record(QStringLiteral("cancel"));
     EXPECT_EQ(shown.back(), (Shown{"cancel", "Coversion aborted!", " ", 0}));
     gogoDouble_setPause("MPGE_processFrame", 0);
 
-    ASSERT_TRUE(waitUntil([&] { return shown.back().event == u"finish aborted"; }));
-    EXPECT_EQ(shown.back().panel0, "Process file " + folderPath() + "/b.wav");
+    const auto abortedFinish = [&] {
+        return std::find_if(shown.begin(), shown.end(),
+                            [](const Shown &step) { return step.event == u"finish aborted"; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return abortedFinish() != shown.end(); }));
+    EXPECT_EQ(abortedFinish()->panel0, "Process file " + folderPath() + "/b.wav");
     ASSERT_TRUE(finishedWith(QStringLiteral("Conversion compleate")));
     EXPECT_LT(framesProcessed(), 2000) << "the first file was cut short";
 }
@@ -183,7 +193,7 @@ TEST_F(Batch, CancelOnTheLastFileEndsTheBatch)
     gogoDouble_setPause("MPGE_processFrame", 2000);
     add({QStringLiteral("a.wav")});
     convert();
-    ASSERT_TRUE(waitUntil([&] { return shown.back().event.startsWith(u"progress"); }));
+    ASSERT_TRUE(waitUntil([&] { return saw(u"progress 0/"); }));
     click("ToolButton5");
     record(QStringLiteral("cancel"));
     gogoDouble_setPause("MPGE_processFrame", 0);
