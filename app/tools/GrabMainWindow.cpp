@@ -1,6 +1,7 @@
 // Renders the main window of the real program, offscreen, to a PNG file for
-// the documentation: wavforge_grab OUT.png [FILE-OR-FOLDER...]. The files are
-// added as the command line adds them; the list's first row is selected.
+// the documentation: wavforge_grab OUT.png [--menu=NAME] [FILE-OR-FOLDER...].
+// The files are added as the command line adds them; the list's first row is
+// selected. With --menu the named drop-down or popup menu is rendered instead.
 
 #include "LDUnit.h"
 #include "Startup.h"
@@ -8,6 +9,7 @@
 #include "GuardedApplication.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -21,12 +23,27 @@ int main(int argc, char **argv)
     }
     Tmain window;
     QStringList names;
-    for (int i = 2; i < argc; ++i)
-        names << QString::fromLocal8Bit(argv[i]);
+    QString menuName;
+    for (int i = 2; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QStringLiteral("--menu=")))
+            menuName = argument.mid(7);
+        else
+            names << argument;
+    }
     window.addNames(names);
     if (auto *files = window.findChild<QTreeWidget *>(QStringLiteral("files")); files && files->topLevelItemCount())
         files->topLevelItem(0)->setSelected(true);
     window.show();
     app.processEvents();
-    return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    QWidget *shown = &window;
+    if (!menuName.isEmpty()) {
+        auto *menu = window.findChild<QMenu *>(menuName);
+        if (!menu)
+            return 1;
+        menu->popup(window.mapToGlobal(QPoint(0, 0)));
+        app.processEvents();
+        shown = menu;
+    }
+    return shown->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
