@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,24 @@ TEST_F(MainWindow, EveryCommandRunsItsHandler)
         EXPECT_EQ(shownBoxes().size() - boxesBefore, handler == Handler::Convert ? 1u : 0u) << name;
         EXPECT_EQ(panel(0), handler == Handler::Cancel ? QStringLiteral("Coversion aborted!") : QString()) << name;
     }
+}
+
+TEST_F(MainWindow, InsAndDelKeysAndTheListsPopup)
+{
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    chosen = {file(QStringLiteral("a.wav")), file(QStringLiteral("b.wav"))};
+    QTest::keyClick(&files(), Qt::Key_Insert);
+    EXPECT_EQ(captions(), (QStringList{"a.wav", "b.wav"}));
+    files().clearSelection();
+    files().topLevelItem(0)->setSelected(true);
+    QTest::keyClick(&files(), Qt::Key_Delete);
+    EXPECT_EQ(captions(), QStringList{"b.wav"});
+
+    auto *popup = component<QMenu>("BcBarPopupMenu1");
+    emit files().customContextMenuRequested(QPoint(10, 10));
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
 }
 
 TEST_F(MainWindow, HelpFileIsInTheProgramFolderWhateverTheCurrentFolder)
