@@ -15,9 +15,6 @@ constexpr auto IdleWait = 100ms;
 constexpr auto PauseBeforeClose = 10ms;
 constexpr auto PauseAfterLastFinish = 1ms;
 
-// Like the framework's null message: wakes an idle worker and is dropped.
-constexpr GogoMessage WakeUp{};
-
 // The library runs with every floating-point exception masked, from the start
 // of an encode to its close.
 void maskExceptions()
@@ -31,7 +28,7 @@ void maskExceptions()
 TEncodeThread::TEncodeThread(NoticePoster postNotice)
     : FPostNotice(std::move(postNotice))
     , FRelay(
-          ThreadName, [this] { return RunLeg(); }, [this] { FQueue.Post(WakeUp); }, ThreadPriorities::tpIdle)
+          ThreadName, [this] { return RunLeg(); }, [this] { FQueue.wake(); }, ThreadPriorities::tpIdle)
 {}
 
 TEncodeThread::~TEncodeThread()
@@ -42,12 +39,12 @@ TEncodeThread::~TEncodeThread()
 
 void TEncodeThread::SetPriority(TThreadPriority priority)
 {
-    FRelay.SetPriority(priority);
+    FRelay.setPriority(priority);
 }
 
 void TEncodeThread::PostThreadMessage(const GogoMessage &message)
 {
-    FQueue.Post(message);
+    FQueue.post(message);
 }
 
 ThreadRelay::LegEnd TEncodeThread::RunLeg()
@@ -66,17 +63,17 @@ ThreadRelay::LegEnd TEncodeThread::RunLeg()
 ThreadRelay::LegEnd TEncodeThread::Execute()
 {
     while (!FTerminated) {
-        while (const auto message = FQueue.Take()) {
+        while (const auto message = FQueue.take()) {
             if (HandleMessage(*message) == Step::Quit)
                 return ThreadRelay::LegEnd::Finish;
         }
         // No frame is under way: the library may change threads here.
-        if (FRelay.HandOverDue())
+        if (FRelay.handOverDue())
             return ThreadRelay::LegEnd::HandOver;
         if (FEncoding)
             EncodeFrame();
         else
-            FQueue.WaitFor(IdleWait);
+            FQueue.waitFor(IdleWait);
     }
     if (FEncoding) {
         EndEncode();
@@ -149,10 +146,10 @@ void TEncodeThread::EncodeFrame()
 void TEncodeThread::EndEncode()
 {
     CloseLibrary();
-    FRelay.BecomeIdle();
+    FRelay.becomeIdle();
     FEncoding = false;
     // Last: from here on the user-interface thread may ready the library again.
-    FLibraryHold.Release();
+    FLibraryHold.release();
 }
 
 void TEncodeThread::CloseLibrary()

@@ -76,7 +76,7 @@ TGogoTea::TGogoTea(QObject *owner)
     FDLLPath = GogoDefs::GogoInstallPath;
     FNotifier = std::make_unique<NoticeNotifier>([this](const GogoMessage &notice) { NotifyWndProc(notice); });
     FThread = std::make_unique<TEncodeThread>(
-        [notifier = FNotifier.get()](const GogoMessage &notice) { notifier->Post(notice); });
+        [notifier = FNotifier.get()](const GogoMessage &notice) { notifier->post(notice); });
     ActiveEncoder = this;
     FAlive = true;
 }
@@ -98,7 +98,7 @@ TGogoTea::~TGogoTea()
 
 void TGogoTea::SetDefaults()
 {
-    FRing->Reset();
+    FRing->reset();
     SetBitRate(128);
     SetEncodeType(_JOINT);
     SetOptimization({_USE_MMX, _USE_3DNOW, _USE_KNI, _USE_EX_3DNOW});
@@ -135,13 +135,13 @@ void TGogoTea::StartEncode()
     FEncodeResult = 0;
     if (!FIsEncoding) {
         // A new encode: its notices are told from those of the one before.
-        FThread->Library().WaitUntilReleased();
+        FThread->Library().waitUntilReleased();
         ++FEncodeSerial;
         FAbortRequested = false;
     }
     SetPriority(FPriority);
     FIsEncoding = true;
-    FThread->Library().Acquire();
+    FThread->Library().acquire();
     FThread->PostThreadMessage(GogoMessage{WM_GOGO_START, FAllFrames, FFrequency, FEncodeSerial});
 }
 
@@ -159,8 +159,8 @@ void TGogoTea::PrepareEncode()
     if (FIsEncoding || FPrepared)
         throw EGogoTeaError(ComponentMessages::Busy);
     // After an error notice the worker may still be closing the library.
-    FThread->Library().WaitUntilReleased();
-    FRing->SetInputEnded(false);
+    FThread->Library().waitUntilReleased();
+    FRing->setInputEnded(false);
 
     FEncodeResult = GogoDefs::MPGE_initializeWork();
     if (FEncodeResult != GOGO_OK)
@@ -173,7 +173,7 @@ void TGogoTea::PrepareEncode()
         FPrepared = false;
         throw EGogoTeaError(ComponentMessages::SettingsRejected);
     }
-    FRing->Rewind();
+    FRing->rewind();
     GogoDefs::MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &FAllFrames);
     FPrepared = true;
 }

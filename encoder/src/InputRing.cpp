@@ -3,100 +3,100 @@
 #include <algorithm>
 #include <cstring>
 
-void InputRing::Reset()
+void InputRing::reset()
 {
-    const std::lock_guard lock(FLock);
-    if (!FBuffer)
-        FBuffer = std::make_unique<uint8_t[]>(Size);
-    FReadPos = 0;
-    FWritePos = 0;
-    FInputEnded = false;
+    const std::lock_guard lock(lock_);
+    if (!buffer_)
+        buffer_ = std::make_unique<uint8_t[]>(Size);
+    readPos_ = 0;
+    writePos_ = 0;
+    inputEnded_ = false;
 }
 
-void InputRing::Rewind()
+void InputRing::rewind()
 {
-    const std::lock_guard lock(FLock);
-    FReadPos = 0;
-    FWritePos = 0;
+    const std::lock_guard lock(lock_);
+    readPos_ = 0;
+    writePos_ = 0;
 }
 
-void InputRing::SetInputEnded(bool ended)
+void InputRing::setInputEnded(bool ended)
 {
-    const std::lock_guard lock(FLock);
-    FInputEnded = ended;
+    const std::lock_guard lock(lock_);
+    inputEnded_ = ended;
 }
 
-bool InputRing::InputEnded() const
+bool InputRing::inputEnded() const
 {
-    const std::lock_guard lock(FLock);
-    return FInputEnded;
+    const std::lock_guard lock(lock_);
+    return inputEnded_;
 }
 
-uint32_t InputRing::Available() const
+uint32_t InputRing::available() const
 {
-    const std::lock_guard lock(FLock);
-    return AvailableLocked();
+    const std::lock_guard lock(lock_);
+    return availableLocked();
 }
 
-bool InputRing::ReadExact(uint8_t *destination, int count)
+bool InputRing::readExact(uint8_t *destination, int count)
 {
-    const std::lock_guard lock(FLock);
+    const std::lock_guard lock(lock_);
     if (count <= 0)
         return true;
-    if (AvailableLocked() < static_cast<uint32_t>(count))
+    if (availableLocked() < static_cast<uint32_t>(count))
         return false;
-    CopyOutLocked(destination, static_cast<uint32_t>(count));
+    copyOutLocked(destination, static_cast<uint32_t>(count));
     return true;
 }
 
-int InputRing::ReadPadded(uint8_t *destination, int count)
+int InputRing::readPadded(uint8_t *destination, int count)
 {
-    const std::lock_guard lock(FLock);
+    const std::lock_guard lock(lock_);
     if (count < 1)
         return 0;
-    const uint32_t copied = std::min(AvailableLocked(), static_cast<uint32_t>(count));
-    CopyOutLocked(destination, copied);
+    const uint32_t copied = std::min(availableLocked(), static_cast<uint32_t>(count));
+    copyOutLocked(destination, copied);
     std::memset(destination + copied, 0, static_cast<uint32_t>(count) - copied);
     return static_cast<int>(copied);
 }
 
-int64_t InputRing::Append(const uint8_t *data, int64_t size)
+int64_t InputRing::append(const uint8_t *data, int64_t size)
 {
-    const std::lock_guard lock(FLock);
-    const uint32_t room = Mask - AvailableLocked();
+    const std::lock_guard lock(lock_);
+    const uint32_t room = Mask - availableLocked();
     const auto taken = static_cast<uint32_t>(std::clamp<int64_t>(size, 0, room));
     if (taken == 0)
         return 0;
-    const uint32_t first = std::min(taken, Size - FWritePos);
-    std::memcpy(FBuffer.get() + FWritePos, data, first);
-    std::memcpy(FBuffer.get(), data + first, taken - first);
-    FWritePos = (FWritePos + taken) & Mask;
+    const uint32_t first = std::min(taken, Size - writePos_);
+    std::memcpy(buffer_.get() + writePos_, data, first);
+    std::memcpy(buffer_.get(), data + first, taken - first);
+    writePos_ = (writePos_ + taken) & Mask;
     return taken;
 }
 
-void InputRing::SetPositions(uint32_t readPos, uint32_t writePos)
+void InputRing::setPositions(uint32_t readPos, uint32_t writePos)
 {
-    const std::lock_guard lock(FLock);
-    FReadPos = readPos & Mask;
-    FWritePos = writePos & Mask;
+    const std::lock_guard lock(lock_);
+    readPos_ = readPos & Mask;
+    writePos_ = writePos & Mask;
 }
 
-uint32_t InputRing::ReadPos() const
+uint32_t InputRing::readPos() const
 {
-    const std::lock_guard lock(FLock);
-    return FReadPos;
+    const std::lock_guard lock(lock_);
+    return readPos_;
 }
 
-uint32_t InputRing::WritePos() const
+uint32_t InputRing::writePos() const
 {
-    const std::lock_guard lock(FLock);
-    return FWritePos;
+    const std::lock_guard lock(lock_);
+    return writePos_;
 }
 
-void InputRing::CopyOutLocked(uint8_t *destination, uint32_t count)
+void InputRing::copyOutLocked(uint8_t *destination, uint32_t count)
 {
-    const uint32_t first = std::min(count, Size - FReadPos);
-    std::memcpy(destination, FBuffer.get() + FReadPos, first);
-    std::memcpy(destination + first, FBuffer.get(), count - first);
-    FReadPos = (FReadPos + count) & Mask;
+    const uint32_t first = std::min(count, Size - readPos_);
+    std::memcpy(destination, buffer_.get() + readPos_, first);
+    std::memcpy(destination + first, buffer_.get(), count - first);
+    readPos_ = (readPos_ + count) & Mask;
 }

@@ -14,35 +14,35 @@ public:
     static constexpr uint32_t Mask = Size - 1;
 
     // Allocates the buffer once; empties it and clears the end mark.
-    void Reset();
+    void reset();
     // Empties the buffer, keeping the end mark.
-    void Rewind();
+    void rewind();
 
-    void SetInputEnded(bool ended);
-    bool InputEnded() const;
-    uint32_t Available() const;
+    void setInputEnded(bool ended);
+    bool inputEnded() const;
+    uint32_t available() const;
 
     // Copies `count` bytes when that many are there, else nothing.
-    bool ReadExact(uint8_t *destination, int count);
+    bool readExact(uint8_t *destination, int count);
     // Copies what is there, up to `count`, and zero-fills the rest; returns
     // the bytes copied.
-    int ReadPadded(uint8_t *destination, int count);
+    int readPadded(uint8_t *destination, int count);
     // Takes as much of `data` as fits (the buffer holds Size - 1 bytes at
     // most) and returns how many bytes it took. Never waits.
-    int64_t Append(const uint8_t *data, int64_t size);
+    int64_t append(const uint8_t *data, int64_t size);
 
     // Test hook: where reading and writing stand.
-    void SetPositions(uint32_t readPos, uint32_t writePos);
-    uint32_t ReadPos() const;
-    uint32_t WritePos() const;
+    void setPositions(uint32_t readPos, uint32_t writePos);
+    uint32_t readPos() const;
+    uint32_t writePos() const;
 
 private:
-    uint32_t AvailableLocked() const { return (FWritePos - FReadPos) & Mask; }
-    void CopyOutLocked(uint8_t *destination, uint32_t count);
+    uint32_t availableLocked() const { return (writePos_ - readPos_) & Mask; }
+    void copyOutLocked(uint8_t *destination, uint32_t count);
 
-    mutable std::mutex FLock;
-    std::unique_ptr<uint8_t[]> FBuffer;
-    uint32_t FReadPos = 0;
-    uint32_t FWritePos = 0;
-    bool FInputEnded = false;
+    mutable std::mutex lock_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    uint32_t readPos_ = 0;
+    uint32_t writePos_ = 0;
+    bool inputEnded_ = false;
 };

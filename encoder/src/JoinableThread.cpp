@@ -2,27 +2,27 @@
 
 #include <system_error>
 
-JoinableThread::JoinableThread(std::function<void()> body) : FBody(std::move(body))
+JoinableThread::JoinableThread(std::function<void()> body) : body_(std::move(body))
 {
-    if (const int error = pthread_create(&FHandle, nullptr, &JoinableThread::Run, this))
+    if (const int error = pthread_create(&handle_, nullptr, &JoinableThread::run, this))
         throw std::system_error(error, std::generic_category(), "pthread_create");
 }
 
 JoinableThread::~JoinableThread()
 {
-    if (!FJoined)
-        pthread_join(FHandle, nullptr);
+    if (!joined_)
+        pthread_join(handle_, nullptr);
 }
 
-bool JoinableThread::TryJoin()
+bool JoinableThread::tryJoin()
 {
-    if (!FJoined)
-        FJoined = pthread_tryjoin_np(FHandle, nullptr) == 0;
-    return FJoined;
+    if (!joined_)
+        joined_ = pthread_tryjoin_np(handle_, nullptr) == 0;
+    return joined_;
 }
 
-void *JoinableThread::Run(void *self)
+void *JoinableThread::run(void *self)
 {
-    static_cast<JoinableThread *>(self)->FBody();
+    static_cast<JoinableThread *>(self)->body_();
     return nullptr;
 }

@@ -19,12 +19,12 @@ public:
     JoinableThread &operator=(const JoinableThread &) = delete;
 
     // Joins the thread if it has ended; true once it is joined.
-    bool TryJoin();
+    bool tryJoin();
 
 private:
-    static void *Run(void *self);
+    static void *run(void *self);
 
-    std::function<void()> FBody;
-    pthread_t FHandle{};
-    bool FJoined = false;
+    std::function<void()> body_;
+    pthread_t handle_{};
+    bool joined_ = false;
 };

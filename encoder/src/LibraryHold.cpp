@@ -1,22 +1,22 @@
 #include "LibraryHold.h"
 
-void LibraryHold::Acquire()
+void LibraryHold::acquire()
 {
-    const std::lock_guard lock(FLock);
-    FHeld = true;
+    const std::lock_guard lock(lock_);
+    held_ = true;
 }
 
-void LibraryHold::Release()
+void LibraryHold::release()
 {
     {
-        const std::lock_guard lock(FLock);
-        FHeld = false;
+        const std::lock_guard lock(lock_);
+        held_ = false;
     }
-    FReleased.notify_all();
+    released_.notify_all();
 }
 
-void LibraryHold::WaitUntilReleased()
+void LibraryHold::waitUntilReleased()
 {
-    std::unique_lock lock(FLock);
-    FReleased.wait(lock, [this] { return !FHeld; });
+    std::unique_lock lock(lock_);
+    released_.wait(lock, [this] { return !held_; });
 }

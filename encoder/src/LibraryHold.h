@@ -7,12 +7,12 @@
 // the worker has closed the library again. Preparation waits for it.
 class LibraryHold {
 public:
-    void Acquire();
-    void Release();
-    void WaitUntilReleased();
+    void acquire();
+    void release();
+    void waitUntilReleased();
 
 private:
-    std::mutex FLock;
-    std::condition_variable FReleased;
-    bool FHeld = false;
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool held_ = false;
 };

@@ -17,26 +17,26 @@ constexpr int32_t NoMoreInput = 1;
 
 int64_t TGogoTea::AppendInput(const void *data, int64_t size)
 {
-    return FRing->Append(static_cast<const uint8_t *>(data), size);
+    return FRing->append(static_cast<const uint8_t *>(data), size);
 }
 
 void TGogoTea::EndInput()
 {
-    FRing->SetInputEnded(true);
+    FRing->setInputEnded(true);
 }
 
 bool TGogoTea::ReadInputExact(void *destination, int count)
 {
     if (FEncodeMode != _MEMORY)
         return true;
-    return FRing->ReadExact(static_cast<uint8_t *>(destination), count);
+    return FRing->readExact(static_cast<uint8_t *>(destination), count);
 }
 
 int TGogoTea::ReadInputPadded(void *destination, int count)
 {
     if (FEncodeMode != _MEMORY)
         return 0;
-    return FRing->ReadPadded(static_cast<uint8_t *>(destination), count);
+    return FRing->readPadded(static_cast<uint8_t *>(destination), count);
 }
 
 extern "C" int32_t GogoInputCallback(void *destination, uint32_t count)
@@ -50,7 +50,7 @@ extern "C" int32_t GogoInputCallback(void *destination, uint32_t count)
     while (encoder->FAlive && !encoder->FAbortRequested) {
         if (encoder->ReadInputExact(destination, wanted))
             return Filled;
-        if (encoder->FRing->InputEnded())
+        if (encoder->FRing->inputEnded())
             return encoder->ReadInputPadded(destination, wanted) > 0 ? Filled : NoMoreInput;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -13,16 +13,16 @@ QEvent::Type noticeEventType()
 
 }  // namespace
 
-NoticeNotifier::NoticeNotifier(Handler handler) : FHandler(std::move(handler))
+NoticeNotifier::NoticeNotifier(Handler handler) : handler_(std::move(handler))
 {}
 
-void NoticeNotifier::Post(const GogoMessage &notice)
+void NoticeNotifier::post(const GogoMessage &notice)
 {
     // Created before the lock is taken: see event().
     auto *wake = new QEvent(noticeEventType());
     {
-        const std::lock_guard lock(FLock);
-        FPending.push_back(notice);
+        const std::lock_guard lock(lock_);
+        pending_.push_back(notice);
     }
     QCoreApplication::postEvent(this, wake);
 }
@@ -31,14 +31,14 @@ bool NoticeNotifier::event(QEvent *event)
 {
     // Taken before the event is looked at: the worker created it before
     // releasing this lock, which orders its creation before this read.
-    std::unique_lock lock(FLock);
+    std::unique_lock lock(lock_);
     if (event->type() != noticeEventType()) {
         lock.unlock();
         return QObject::event(event);
     }
-    const GogoMessage notice = FPending.front();
-    FPending.pop_front();
+    const GogoMessage notice = pending_.front();
+    pending_.pop_front();
     lock.unlock();
-    FHandler(notice);
+    handler_(notice);
     return true;
 }

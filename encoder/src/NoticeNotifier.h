@@ -20,15 +20,15 @@ public:
     explicit NoticeNotifier(Handler handler);
 
     // Any thread.
-    void Post(const GogoMessage &notice);
+    void post(const GogoMessage &notice);
 
 protected:
     bool event(QEvent *event) override;
 
 private:
-    Handler FHandler;
+    Handler handler_;
     // The notices themselves travel here, under a lock of ours, and each
     // posted event stands for one of them.
-    std::mutex FLock;
-    std::deque<GogoMessage> FPending;
+    std::mutex lock_;
+    std::deque<GogoMessage> pending_;
 };

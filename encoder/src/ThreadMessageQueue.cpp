@@ -1,26 +1,36 @@
 #include "ThreadMessageQueue.h"
 
-void ThreadMessageQueue::Post(const GogoMessage &message)
+void ThreadMessageQueue::post(const GogoMessage &message)
 {
     {
-        const std::lock_guard lock(FLock);
-        FMessages.push_back(message);
+        const std::lock_guard lock(lock_);
+        messages_.push_back(message);
     }
-    FPosted.notify_one();
+    posted_.notify_one();
 }
 
-std::optional<GogoMessage> ThreadMessageQueue::Take()
+std::optional<GogoMessage> ThreadMessageQueue::take()
 {
-    const std::lock_guard lock(FLock);
-    if (FMessages.empty())
+    const std::lock_guard lock(lock_);
+    if (messages_.empty())
         return std::nullopt;
-    const GogoMessage message = FMessages.front();
-    FMessages.pop_front();
+    const GogoMessage message = messages_.front();
+    messages_.pop_front();
     return message;
 }
 
-void ThreadMessageQueue::WaitFor(std::chrono::milliseconds timeout)
+void ThreadMessageQueue::waitFor(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(FLock);
-    FPosted.wait_for(lock, timeout, [this] { return !FMessages.empty(); });
+    std::unique_lock lock(lock_);
+    posted_.wait_for(lock, timeout, [this] { return woken_ || !messages_.empty(); });
+    woken_ = false;
+}
+
+void ThreadMessageQueue::wake()
+{
+    {
+        const std::lock_guard lock(lock_);
+        woken_ = true;
+    }
+    posted_.notify_one();
 }

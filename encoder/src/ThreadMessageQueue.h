@@ -13,13 +13,16 @@
 
 class ThreadMessageQueue {
 public:
-    void Post(const GogoMessage &message);
-    std::optional<GogoMessage> Take();
-    // Returns when a message waits or `timeout` has passed.
-    void WaitFor(std::chrono::milliseconds timeout);
+    void post(const GogoMessage &message);
+    std::optional<GogoMessage> take();
+    // Returns when a message waits, wake() was called or `timeout` has passed.
+    void waitFor(std::chrono::milliseconds timeout);
+    // Ends a wait without a message.
+    void wake();
 
 private:
-    std::mutex FLock;
-    std::condition_variable FPosted;
-    std::deque<GogoMessage> FMessages;
+    std::mutex lock_;
+    std::condition_variable posted_;
+    std::deque<GogoMessage> messages_;
+    bool woken_ = false;
 };

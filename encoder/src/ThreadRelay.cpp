@@ -16,72 +16,72 @@ ThreadRelay::Runner::Runner(uint64_t number, std::function<void()> body) : numbe
 {}
 
 ThreadRelay::ThreadRelay(const char *name, Leg leg, std::function<void()> wake, TThreadPriority priority)
-    : FName(name)
-    , FLeg(std::move(leg))
-    , FWake(std::move(wake))
+    : name_(name)
+    , leg_(std::move(leg))
+    , wake_(std::move(wake))
 {
-    const std::lock_guard lock(FLock);
-    FHolder = FDesignated = Spawn(priority).number;
+    const std::lock_guard lock(lock_);
+    holder_ = designated_ = spawn(priority).number;
 }
 
 ThreadRelay::~ThreadRelay()
 {
     // Joins every thread while the members they use still exist.
-    FRunners.clear();
+    runners_.clear();
 }
 
-void ThreadRelay::SetPriority(TThreadPriority priority)
+void ThreadRelay::setPriority(TThreadPriority priority)
 {
     {
-        const std::lock_guard lock(FLock);
-        Reap();
-        if (FFinished)
+        const std::lock_guard lock(lock_);
+        reap();
+        if (finished_)
             return;
         // Under the lock the designated thread cannot end meanwhile.
-        const ThreadScheduling reached = applyThreadPriority(Designated().tid, priority);
+        const ThreadScheduling reached = applyThreadPriority(designated().tid, priority);
         // A fresh thread starts where this one stands and can always go lower.
         const ThreadScheduling asked = schedulingFor(priority, processNice());
         const ThreadScheduling own = currentScheduling(gettid());
         if (!runsBelow(reached, runsBelow(asked, own) ? asked : own))
             return;
         try {
-            FDesignated = Spawn(priority).number;
+            designated_ = spawn(priority).number;
         } catch (const std::system_error &) {
             // An encode never fails over its priority: the best reached stays.
             return;
         }
-        FHandOverDue.store(true, std::memory_order_release);
+        handOverDue_.store(true, std::memory_order_release);
     }
     // A thread superseded before its turn ends; an idle leg looks up.
-    FChanged.notify_all();
-    FWake();
+    changed_.notify_all();
+    wake_();
 }
 
-void ThreadRelay::BecomeIdle()
+void ThreadRelay::becomeIdle()
 {
     {
-        const std::lock_guard lock(FLock);
-        FDesignated = FHolder;
-        FHandOverDue.store(false, std::memory_order_release);
+        const std::lock_guard lock(lock_);
+        designated_ = holder_;
+        handOverDue_.store(false, std::memory_order_release);
     }
-    FChanged.notify_all();
+    changed_.notify_all();
     // Outside the lock: once idle, this thread may wait long for the processor.
     applyThreadPriority(gettid(), tpIdle);
 }
 
-ThreadRelay::Runner &ThreadRelay::Spawn(TThreadPriority priority)
+ThreadRelay::Runner &ThreadRelay::spawn(TThreadPriority priority)
 {
     // Shared with the thread: it may still be inside set_value when get returns.
     auto started = std::make_shared<std::promise<pid_t>>();
     std::future<pid_t> tid = started->get_future();
-    const uint64_t number = FLastNumber + 1;
-    Runner &runner = FRunners.emplace_back(number, [this, number, started] {
-        pthread_setname_np(pthread_self(), FName);
+    const uint64_t number = lastNumber_ + 1;
+    Runner &runner = runners_.emplace_back(number, [this, number, started] {
+        pthread_setname_np(pthread_self(), name_);
         started->set_value(gettid());
-        if (WaitForBaton(number))
-            PassBaton(FLeg());
+        if (waitForBaton(number))
+            passBaton(leg_());
     });
-    FLastNumber = number;
+    lastNumber_ = number;
     // It starts at this thread's scheduling, so this lowers it (or raises it
     // as far as allowed) before it can run a single frame.
     runner.tid = tid.get();
@@ -89,36 +89,36 @@ ThreadRelay::Runner &ThreadRelay::Spawn(TThreadPriority priority)
     return runner;
 }
 
-bool ThreadRelay::WaitForBaton(uint64_t number)
+bool ThreadRelay::waitForBaton(uint64_t number)
 {
-    std::unique_lock lock(FLock);
-    FChanged.wait(lock, [&] { return FHolder == number || FDesignated != number || FFinished; });
-    return FHolder == number;
+    std::unique_lock lock(lock_);
+    changed_.wait(lock, [&] { return holder_ == number || designated_ != number || finished_; });
+    return holder_ == number;
 }
 
-void ThreadRelay::PassBaton(LegEnd end)
+void ThreadRelay::passBaton(LegEnd end)
 {
     {
-        const std::lock_guard lock(FLock);
+        const std::lock_guard lock(lock_);
         if (end == LegEnd::Finish)
-            FFinished = true;
+            finished_ = true;
         else
-            FHolder = FDesignated;
-        FHandOverDue.store(false, std::memory_order_release);
+            holder_ = designated_;
+        handOverDue_.store(false, std::memory_order_release);
     }
-    FChanged.notify_all();
+    changed_.notify_all();
 }
 
-void ThreadRelay::Reap()
+void ThreadRelay::reap()
 {
-    FRunners.remove_if([this](Runner &runner) {
-        return runner.number != FHolder && runner.number != FDesignated && runner.thread.TryJoin();
+    runners_.remove_if([this](Runner &runner) {
+        return runner.number != holder_ && runner.number != designated_ && runner.thread.tryJoin();
     });
 }
 
-ThreadRelay::Runner &ThreadRelay::Designated()
+ThreadRelay::Runner &ThreadRelay::designated()
 {
     // Never reaped: it is there until the relay goes.
-    return *std::find_if(FRunners.begin(), FRunners.end(),
-                         [this](const Runner &runner) { return runner.number == FDesignated; });
+    return *std::find_if(runners_.begin(), runners_.end(),
+                         [this](const Runner &runner) { return runner.number == designated_; });
 }

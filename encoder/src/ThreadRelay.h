@@ -9,7 +9,7 @@
 // the running thread hands over at its next safe point and ends.
 //
 // The worker's body runs in legs: the leg runs on the thread holding the baton
-// and returns at a safe point once HandOverDue() says so. Handing over the
+// and returns at a safe point once handOverDue() says so. Handing over the
 // baton orders everything the old thread did before whatever the new one does,
 // so state used by one thread at a time may travel with it unguarded.
 
@@ -31,7 +31,7 @@ public:
     using Leg = std::function<LegEnd()>;
 
     // Starts the first thread at `priority`. `wake` makes an idle leg look at
-    // HandOverDue() at once; it is called on the user-interface thread. Every
+    // handOverDue() at once; it is called on the user-interface thread. Every
     // thread bears `name` (at most 15 characters), as tools list them.
     ThreadRelay(const char *name, Leg leg, std::function<void()> wake, TThreadPriority priority);
     // Waits for every thread: the owner must first have made the leg finish.
@@ -42,12 +42,12 @@ public:
 
     // User-interface thread: the worker's priority from now on. Never waits
     // for the leg; a thread that could not be made leaves the best reached.
-    void SetPriority(TThreadPriority priority);
+    void setPriority(TThreadPriority priority);
 
     // The leg: whether to return HandOver at the next safe point.
-    bool HandOverDue() const { return FHandOverDue.load(std::memory_order_acquire); }
+    bool handOverDue() const { return handOverDue_.load(std::memory_order_acquire); }
     // The leg: puts its own thread at tpIdle; a move not yet made is dropped.
-    void BecomeIdle();
+    void becomeIdle();
 
 private:
     struct Runner {
@@ -57,27 +57,27 @@ private:
         JoinableThread thread;
     };
 
-    // The rest with FLock held, but for the two steps of a thread's own.
+    // The rest with lock_ held, but for the two steps of a thread's own.
     // A new thread at `priority`, waiting for the baton.
-    Runner &Spawn(TThreadPriority priority);
+    Runner &spawn(TThreadPriority priority);
     // Joins the threads that have ended.
-    void Reap();
-    Runner &Designated();
+    void reap();
+    Runner &designated();
 
     // Whether this thread got the baton (or was superseded before its turn).
-    bool WaitForBaton(uint64_t number);
-    void PassBaton(LegEnd end);
+    bool waitForBaton(uint64_t number);
+    void passBaton(LegEnd end);
 
-    const char *FName;
-    Leg FLeg;
-    std::function<void()> FWake;
+    const char *name_;
+    Leg leg_;
+    std::function<void()> wake_;
 
-    std::mutex FLock;
-    std::condition_variable FChanged;
-    std::list<Runner> FRunners;  // the threads not yet joined, oldest first
-    uint64_t FLastNumber = 0;
-    uint64_t FHolder = 0;      // runs the leg now
-    uint64_t FDesignated = 0;  // runs the leg once the holder hands over
-    bool FFinished = false;    // the body has ended: no thread runs a leg again
-    std::atomic<bool> FHandOverDue{false};
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::list<Runner> runners_;  // the threads not yet joined, oldest first
+    uint64_t lastNumber_ = 0;
+    uint64_t holder_ = 0;      // runs the leg now
+    uint64_t designated_ = 0;  // runs the leg once the holder hands over
+    bool finished_ = false;    // the body has ended: no thread runs a leg again
+    std::atomic<bool> handOverDue_{false};
 };

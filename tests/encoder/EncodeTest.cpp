@@ -1,7 +1,7 @@
 #include "EncoderTestSupport.h"
 
 #include "EncodeThread.h"
-#include "ThreadPriority.h"
+#include "ThreadScheduling.h"
 
 #include <QCoreApplication>
 
@@ -248,7 +248,7 @@ TEST_F(GogoTeaEncode, WorkerReturnsToItsFloatingPointStateAfterAnEncode)
                 trapsAtNotice.push_back(fegetexcept());
             }
         });
-        worker.Library().Acquire();
+        worker.Library().acquire();
         worker.PostThreadMessage(GogoMessage{WM_GOGO_START, 3, 100, 1});
         // Polled without the event loop: this thread runs with a trap on.
         const auto finished = [&] {

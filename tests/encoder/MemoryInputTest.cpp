@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 #include <numeric>
+#include <thread>
 
 namespace encodertest {
 namespace {
@@ -21,61 +21,61 @@ std::vector<uint8_t> counting(size_t size, uint8_t first = 0)
 
 class InputRingTest : public ::testing::Test {
 protected:
-    void SetUp() override { ring.Reset(); }
+    void SetUp() override { ring.reset(); }
     InputRing ring;
 };
 
 TEST_F(InputRingTest, ReadsWrapAtTheEnd)
 {
-    ring.SetPositions(0xFFFF0, 0x00010);
-    EXPECT_EQ(ring.Available(), 32u);
+    ring.setPositions(0xFFFF0, 0x00010);
+    EXPECT_EQ(ring.available(), 32u);
     std::vector<uint8_t> out(32);
-    EXPECT_TRUE(ring.ReadExact(out.data(), 32));
-    EXPECT_EQ(ring.ReadPos(), 0x00010u);
-    EXPECT_EQ(ring.Available(), 0u);
+    EXPECT_TRUE(ring.readExact(out.data(), 32));
+    EXPECT_EQ(ring.readPos(), 0x00010u);
+    EXPECT_EQ(ring.available(), 0u);
 }
 
 TEST_F(InputRingTest, BytesComeOutAsTheyWentInAcrossTheEnd)
 {
-    ring.SetPositions(0xFFFF0, 0xFFFF0);
+    ring.setPositions(0xFFFF0, 0xFFFF0);
     const std::vector<uint8_t> in = counting(32);
-    EXPECT_EQ(ring.Append(in.data(), 32), 32);
-    EXPECT_EQ(ring.WritePos(), 0x00010u);
+    EXPECT_EQ(ring.append(in.data(), 32), 32);
+    EXPECT_EQ(ring.writePos(), 0x00010u);
     std::vector<uint8_t> out(32);
-    EXPECT_TRUE(ring.ReadExact(out.data(), 32));
+    EXPECT_TRUE(ring.readExact(out.data(), 32));
     EXPECT_EQ(out, in);
 }
 
 TEST_F(InputRingTest, HoldsOneByteLessThanItsSize)
 {
     const std::vector<uint8_t> in(InputRing::Size, 7);
-    EXPECT_EQ(ring.Append(in.data(), InputRing::Size), InputRing::Size - 1);
-    EXPECT_EQ(ring.Append(in.data(), 1), 0);
+    EXPECT_EQ(ring.append(in.data(), InputRing::Size), InputRing::Size - 1);
+    EXPECT_EQ(ring.append(in.data(), 1), 0);
     std::vector<uint8_t> out(10);
-    EXPECT_TRUE(ring.ReadExact(out.data(), 10));
-    EXPECT_EQ(ring.Append(in.data(), 100), 10);
+    EXPECT_TRUE(ring.readExact(out.data(), 10));
+    EXPECT_EQ(ring.append(in.data(), 100), 10);
 }
 
 TEST_F(InputRingTest, ExactReadTakesAllOrNothing)
 {
     const std::vector<uint8_t> in = counting(10);
-    ring.Append(in.data(), 10);
+    ring.append(in.data(), 10);
     std::vector<uint8_t> out(11, 0xEE);
-    EXPECT_FALSE(ring.ReadExact(out.data(), 11));
+    EXPECT_FALSE(ring.readExact(out.data(), 11));
     EXPECT_EQ(out, std::vector<uint8_t>(11, 0xEE));
-    EXPECT_TRUE(ring.ReadExact(out.data(), 0));
-    EXPECT_TRUE(ring.ReadExact(out.data(), -1));
-    EXPECT_EQ(ring.Available(), 10u);
+    EXPECT_TRUE(ring.readExact(out.data(), 0));
+    EXPECT_TRUE(ring.readExact(out.data(), -1));
+    EXPECT_EQ(ring.available(), 10u);
 }
 
 TEST_F(InputRingTest, PaddedReadFillsWithZeros)
 {
     const std::vector<uint8_t> in = counting(4, 1);
-    ring.Append(in.data(), 4);
+    ring.append(in.data(), 4);
     std::vector<uint8_t> out(6, 0xEE);
-    EXPECT_EQ(ring.ReadPadded(out.data(), 6), 4);
+    EXPECT_EQ(ring.readPadded(out.data(), 6), 4);
     EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4, 0, 0}));
-    EXPECT_EQ(ring.ReadPadded(out.data(), 0), 0);
+    EXPECT_EQ(ring.readPadded(out.data(), 0), 0);
 }
 
 class GogoTeaMemoryInput : public EncoderTest {

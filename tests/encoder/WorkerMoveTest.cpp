@@ -182,7 +182,7 @@ private:
 void start(TEncodeThread &worker, int frames)
 {
     gogoDouble_setFrameTotal(frames);
-    worker.Library().Acquire();
+    worker.Library().acquire();
     worker.PostThreadMessage(GogoMessage{WM_GOGO_START, frames, 1000, 1});
 }
 
