@@ -256,7 +256,10 @@ void CliOptions::applyTo(TGogoTea &encoder) const
             TVBRBitrate range;
             range.Enabled = true;
             range.Low = bitRate.value_or(encoder.VBRBitrate()->Low);
-            range.High = maxBitRate.value_or(encoder.VBRBitrate()->High);
+            // A minimum alone leaves the top of the bit-rate table as the
+            // maximum, as lame does; the component's own default (128) would
+            // turn a minimum above it into a range the library refuses.
+            range.High = maxBitRate.value_or(bitRate ? mpeg1BitRates.back() : encoder.VBRBitrate()->High);
             encoder.SetVBRBitrate(&range);
         }
     }

@@ -84,7 +84,8 @@ TEST_F(CliApply, EachOptionReachesTheLibraryAsItsItem)
         // With VBR, -b is the minimum and -B the maximum.
         {{"-V", "0", "-b", "64", "-B", "256"}, {{GOGO_ITEM_VBR, 0}, {GOGO_ITEM_VBR_RANGE, 64, 256}}, {}},
         {{"-V", "9", "-B", "192"}, {{GOGO_ITEM_VBR, 9}, {GOGO_ITEM_VBR_RANGE, 40, 192}}, {}},
-        {{"-V", "5", "-b", "112"}, {{GOGO_ITEM_VBR_RANGE, 112, 128}}, {}},
+        {{"-V", "5", "-b", "112"}, {{GOGO_ITEM_VBR_RANGE, 112, 320}}, {}},
+        {{"-V", "5", "-b", "192"}, {{GOGO_ITEM_VBR_RANGE, 192, 320}}, {}},
         {{"-m", "m"}, {{GOGO_ITEM_CHANNEL_MODE, 0}}, {}},
         {{"-m", "s"}, {{GOGO_ITEM_CHANNEL_MODE, 1}}, {}},
         {{"-m", "f"}, {{GOGO_ITEM_CHANNEL_MODE, 3}}, {}},
