@@ -7,11 +7,11 @@
 #include "MainForm.h"
 #include "MainLayout.h"
 #include "OpenDialog.h"
+#include "ReportedCall.h"
 #include "StatusPanels.h"
 #include "WavSources.h"
 
 #include "ComponentTree.h"
-#include "ErrorReport.h"
 #include "GogoTea.h"
 #include "ProgramFolder.h"
 
@@ -57,6 +57,14 @@ void setFormProperties(TGogoTea &gogo)
     ms.Power = 66;
 }
 
+// Binds a command of the form to its handler; what the handler throws is
+// reported before it could reach Qt's frames.
+template <class Sender, class Signal>
+void bindCommand(Tmain &window, Sender *sender, Signal signal, void (Tmain::*handler)())
+{
+    QObject::connect(sender, signal, &window, [&window, handler] { runReported([&] { (window.*handler)(); }); });
+}
+
 }  // namespace
 
 Tmain::Tmain(QWidget *parent)
@@ -67,8 +75,10 @@ Tmain::Tmain(QWidget *parent)
     gogo_ = new TGogoTea(this);
     gogo_->setObjectName(QStringLiteral("gogo"));
     setFormProperties(*gogo_);
-    gogo_->OnProgress = [this](TGogoTea *sender, int now, int all) { gogoProgress(sender, now, all); };
-    gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { gogoFinish(sender, aborted); };
+    gogo_->OnProgress = [this](TGogoTea *sender, int now, int all) {
+        runReported([&] { gogoProgress(sender, now, all); });
+    };
+    gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { runReported([&] { gogoFinish(sender, aborted); }); };
 
     files_ = std::make_unique<FileList>(*form_->files);
     batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->ProgressBar1, *form_->StatusBar1, *this);
@@ -76,11 +86,7 @@ Tmain::Tmain(QWidget *parent)
     platform::ComponentTree::addWindow(this);
 
     // What escapes the create handler is reported; the window stays.
-    try {
-        FormCreate();
-    } catch (...) {
-        platform::ErrorReport::showCurrentException();
-    }
+    runReported([this] { FormCreate(); });
 }
 
 Tmain::~Tmain()
@@ -91,26 +97,27 @@ Tmain::~Tmain()
 void Tmain::bindHandlers()
 {
     MainForm &f = *form_;
-    connect(f.ToolButton1, &QToolButton::clicked, this, &Tmain::AddFiles);
-    connect(f.ToolButton2, &QToolButton::clicked, this, &Tmain::delete_);
-    connect(f.ToolButton4, &QToolButton::clicked, this, &Tmain::Convert);
-    connect(f.ToolButton5, &QToolButton::clicked, this, &Tmain::Cancel);
+    bindCommand(*this, f.ToolButton1, &QToolButton::clicked, &Tmain::AddFiles);
+    bindCommand(*this, f.ToolButton2, &QToolButton::clicked, &Tmain::delete_);
+    bindCommand(*this, f.ToolButton4, &QToolButton::clicked, &Tmain::Convert);
+    bindCommand(*this, f.ToolButton5, &QToolButton::clicked, &Tmain::Cancel);
 
-    connect(f.AddFile2, &QAction::triggered, this, &Tmain::AddFiles);
-    connect(f.RemoveFile1, &QAction::triggered, this, &Tmain::delete_);
-    connect(f.ClearFileList1, &QAction::triggered, this, &Tmain::Clear);
-    connect(f.Exit1, &QAction::triggered, this, &Tmain::Exit1Click);
-    connect(f.Conver1, &QAction::triggered, this, &Tmain::Convert);
-    connect(f.Stopconversion1, &QAction::triggered, this, &Tmain::Cancel);
+    bindCommand(*this, f.AddFile2, &QAction::triggered, &Tmain::AddFiles);
+    bindCommand(*this, f.RemoveFile1, &QAction::triggered, &Tmain::delete_);
+    bindCommand(*this, f.ClearFileList1, &QAction::triggered, &Tmain::Clear);
+    bindCommand(*this, f.Exit1, &QAction::triggered, &Tmain::Exit1Click);
+    bindCommand(*this, f.Conver1, &QAction::triggered, &Tmain::Convert);
+    bindCommand(*this, f.Stopconversion1, &QAction::triggered, &Tmain::Cancel);
 
-    connect(f.AddFile1, &QAction::triggered, this, &Tmain::AddFiles);
-    connect(f.DeleteFile1, &QAction::triggered, this, &Tmain::delete_);
-    connect(f.ClearAll1, &QAction::triggered, this, &Tmain::Clear);
-    connect(f.Convert1, &QAction::triggered, this, &Tmain::Convert);
+    bindCommand(*this, f.AddFile1, &QAction::triggered, &Tmain::AddFiles);
+    bindCommand(*this, f.DeleteFile1, &QAction::triggered, &Tmain::delete_);
+    bindCommand(*this, f.ClearAll1, &QAction::triggered, &Tmain::Clear);
+    bindCommand(*this, f.Convert1, &QAction::triggered, &Tmain::Convert);
 
     connect(f.files, &QWidget::customContextMenuRequested, this,
             [&f](const QPoint &at) { f.BcBarPopupMenu1->popup(f.files->viewport()->mapToGlobal(at)); });
-    connect(f.files, &FileListView::namesDropped, this, &Tmain::addNames);
+    connect(f.files, &FileListView::namesDropped, this,
+            [this](const QStringList &names) { runReported([&] { addNames(names); }); });
 }
 
 void Tmain::FormCreate()
@@ -132,7 +139,7 @@ void Tmain::FormClose()
 
 void Tmain::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    runReported([this] { FormClose(); });
     event->accept();
     emit closed();
 }
