@@ -2,6 +2,7 @@
 // peak memory of encoding a 1 GB WAV file. Not part of the test suite.
 //
 //   bench_encode [repetitions]
+#include "CdAudioWav.h"
 #include "gogo.h"
 
 #include <algorithm>
@@ -25,40 +26,18 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
+constexpr int kRate = bench::CdRate;
+constexpr int kChannels = bench::CdChannels;
 constexpr int kSeconds = 180;
 constexpr std::uint64_t kHugeDataBytes = 1ull << 30;
 constexpr const char *kLame = "/usr/bin/lame";
-
-void putLe(std::ofstream &out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(static_cast<char>(value >> (8 * i)));
-}
-
-void writeHeader(std::ofstream &out, std::uint64_t dataBytes)
-{
-    out.write("RIFF", 4);
-    putLe(out, static_cast<std::uint32_t>(dataBytes + 36), 4);
-    out.write("WAVEfmt ", 8);
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, kChannels, 2);
-    putLe(out, kRate, 4);
-    putLe(out, kRate * kChannels * 2, 4);
-    putLe(out, kChannels * 2, 2);
-    putLe(out, 16, 2);
-    out.write("data", 4);
-    putLe(out, static_cast<std::uint32_t>(dataBytes), 4);
-}
 
 // A few unrelated tones with vibrato plus noise: no easy prey for the encoder.
 void writeMusicLikeWav(const std::string &path)
 {
     std::ofstream out(path, std::ios::binary);
     const std::uint64_t frames = std::uint64_t{kRate} * kSeconds;
-    writeHeader(out, frames * kChannels * 2);
+    bench::writeCdAudioHeader(out, frames * kChannels * 2);
     std::mt19937 noise(12345);
     std::normal_distribution<double> gauss(0.0, 0.05);
     const double tones[] = {110.0, 261.6, 329.6, 1244.5, 5274.0};
@@ -86,7 +65,7 @@ void writeSparseWav(const std::string &path)
 {
     {
         std::ofstream out(path, std::ios::binary);
-        writeHeader(out, kHugeDataBytes);
+        bench::writeCdAudioHeader(out, kHugeDataBytes);
     }
     std::filesystem::resize_file(path, 44 + kHugeDataBytes);
 }

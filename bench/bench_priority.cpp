@@ -7,6 +7,7 @@
 //
 //   bench_priority [seconds of audio, default 30]
 
+#include "CdAudioWav.h"
 #include "GogoTea.h"
 
 #include <QCoreApplication>
@@ -36,43 +37,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Rate = 44100;
-constexpr int Channels = 2;
 constexpr uid_t Nobody = 65534;
-
-void putLe(std::ofstream &out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(static_cast<char>(value >> (8 * i)));
-}
 
 // Two tones with noise, 16-bit stereo.
 void writeWav(const std::string &path, int seconds)
 {
-    const uint32_t frames = static_cast<uint32_t>(Rate) * static_cast<uint32_t>(seconds);
-    const uint32_t dataBytes = frames * Channels * 2;
+    const uint64_t frames = uint64_t(bench::CdRate) * uint64_t(seconds);
     std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    putLe(out, dataBytes + 36, 4);
-    out.write("WAVEfmt ", 8);
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, Channels, 2);
-    putLe(out, Rate, 4);
-    putLe(out, Rate * Channels * 2, 4);
-    putLe(out, Channels * 2, 2);
-    putLe(out, 16, 2);
-    out.write("data", 4);
-    putLe(out, dataBytes, 4);
+    bench::writeCdAudioHeader(out, frames * bench::CdChannels * 2);
     std::mt19937 noise(7);
     std::uniform_real_distribution<double> spread(-0.1, 0.1);
-    for (uint32_t frame = 0; frame < frames; ++frame) {
-        const double t = double(frame) / Rate;
-        for (int channel = 0; channel < Channels; ++channel) {
-            const double value = 0.4 * std::sin(2 * std::numbers::pi * (440.0 + 110 * channel) * t)
-                                 + 0.3 * std::sin(2 * std::numbers::pi * 1375.0 * t) + spread(noise);
-            putLe(out, static_cast<uint32_t>(static_cast<int16_t>(std::clamp(value, -1.0, 1.0) * 32767)), 2);
-        }
+    const auto channel = [&](double t, int number) {
+        return 0.4 * std::sin(2 * std::numbers::pi * (440.0 + 110 * number) * t)
+               + 0.3 * std::sin(2 * std::numbers::pi * 1375.0 * t) + spread(noise);
+    };
+    for (uint64_t frame = 0; frame < frames; ++frame) {
+        const double t = double(frame) / bench::CdRate;
+        const double left = channel(t, 0);
+        const double right = channel(t, 1);
+        bench::putCdAudioFrame(out, left, right);
     }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+// The WAV files the benchmarks encode: 16-bit stereo PCM at 44100 Hz.
+
+#include <cstdint>
+#include <fstream>
+
+namespace bench {
+
+inline constexpr int CdRate = 44100;
+inline constexpr int CdChannels = 2;
+
+// Writes `value` little-endian in `bytes` bytes.
+void putLe(std::ofstream &out, std::uint32_t value, int bytes);
+// The 44-byte header of a file holding `dataBytes` of samples.
+void writeCdAudioHeader(std::ofstream &out, std::uint64_t dataBytes);
+// One sample frame, both channels given in full scale -1 to 1 (clipped).
+void putCdAudioFrame(std::ofstream &out, double left, double right);
+
+}  // namespace bench
