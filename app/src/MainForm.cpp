@@ -108,7 +108,8 @@ void MainForm::createToolBar(QWidget &client)
     ToolBar2->setLineWidth(MainLayout::toolBarBorder);
     ToolBar2->setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(ToolBar2);
-    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setContentsMargins(MainLayout::toolBarPadding, MainLayout::toolBarPadding, MainLayout::toolBarPadding,
+                               MainLayout::toolBarPadding);
     layout->setSpacing(0);
 
     const auto button = [&](const char *name, const QString &caption, const QString &hint, int image) {

@@ -20,6 +20,8 @@ inline constexpr QSize toolButton{50, 42};
 inline constexpr QSize toolImage{22, 22};
 inline constexpr int toolSeparatorWidth = 10;
 inline constexpr int toolBarBorder = 1;
+// Inside the border: 1 + 3 + 42 + 3 + 1 = 50.
+inline constexpr int toolBarPadding = 3;
 inline constexpr QColor toolBarColor{201, 216, 237};
 
 inline constexpr int statusPanelWidths[] = {400, 100};
