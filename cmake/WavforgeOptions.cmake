@@ -28,10 +28,14 @@ function(wavforge_program_rpath target)
 endfunction()
 
 # Installs a program into the program folder and links it from <prefix>/bin.
+# The link is relative, so it holds for any prefix given at install time and
+# inside a DESTDIR staging tree.
 function(wavforge_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${WAVFORGE_INSTALL_DIR})
+  file(RELATIVE_PATH _wavforge_link_dir /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${WAVFORGE_INSTALL_DIR})
   install(CODE "
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}\")
-    file(CREATE_LINK \"${CMAKE_INSTALL_FULL_LIBDIR}/wavforge/$<TARGET_FILE_NAME:${target}>\"
-         \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}/$<TARGET_FILE_NAME:${target}>\" SYMBOLIC)")
+    set(_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(MAKE_DIRECTORY \"\${_bin}\")
+    file(CREATE_LINK \"${_wavforge_link_dir}/$<TARGET_FILE_NAME:${target}>\"
+         \"\${_bin}/$<TARGET_FILE_NAME:${target}>\" SYMBOLIC)")
 endfunction()
