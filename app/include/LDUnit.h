@@ -44,6 +44,9 @@ public:
     // Shows the window centred on its screen.
     void showCentred();
 
+    // The options dialog that setpanel shows; the caller keeps it alive.
+    void setSettingsWindow(QWidget *settings);
+
     QString HelpFile;
     int HelpContext = 1000;
     QString HelpKeyword = QStringLiteral("Main window");
@@ -58,6 +61,7 @@ public slots:
 
     void Convert();
     void Cancel();
+    void setpanel();
     void gogoProgress(TGogoTea *Sender, int nowFrames, int AllFrames);
     void gogoFinish(TGogoTea *Sender, bool IsAborted);
 
@@ -78,4 +82,5 @@ private:
     std::unique_ptr<FileList> files_;
     std::unique_ptr<BatchConversion> batch_;
     FileChooser chooseFiles_;
+    QWidget *settings_ = nullptr;
 };

@@ -101,6 +101,7 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.ToolButton2, &QToolButton::clicked, &Tmain::delete_);
     bindCommand(*this, f.ToolButton4, &QToolButton::clicked, &Tmain::Convert);
     bindCommand(*this, f.ToolButton5, &QToolButton::clicked, &Tmain::Cancel);
+    bindCommand(*this, f.ToolButton7, &QToolButton::clicked, &Tmain::setpanel);
 
     bindCommand(*this, f.AddFile2, &QAction::triggered, &Tmain::AddFiles);
     bindCommand(*this, f.RemoveFile1, &QAction::triggered, &Tmain::delete_);
@@ -108,6 +109,7 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.Exit1, &QAction::triggered, &Tmain::Exit1Click);
     bindCommand(*this, f.Conver1, &QAction::triggered, &Tmain::Convert);
     bindCommand(*this, f.Stopconversion1, &QAction::triggered, &Tmain::Cancel);
+    bindCommand(*this, f.Configure1, &QAction::triggered, &Tmain::setpanel);
 
     bindCommand(*this, f.AddFile1, &QAction::triggered, &Tmain::AddFiles);
     bindCommand(*this, f.DeleteFile1, &QAction::triggered, &Tmain::delete_);
@@ -187,6 +189,21 @@ void Tmain::Convert()
 void Tmain::Cancel()
 {
     batch_->Cancel();
+}
+
+void Tmain::setSettingsWindow(QWidget *settings)
+{
+    settings_ = settings;
+}
+
+// Shown without blocking, so the options can change while a batch runs.
+void Tmain::setpanel()
+{
+    if (!settings_)
+        return;
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
 }
 
 void Tmain::gogoProgress(TGogoTea *, int nowFrames, int AllFrames)

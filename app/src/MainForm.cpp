@@ -155,7 +155,7 @@ void MainForm::createMenus(QMainWindow &window)
     Stopconversion1 = addItem(action, "Stopconversion1", QStringLiteral("Stop conversion"), window);
 
     SideBarMenu &options = *addDropDown(bar, "Options1", QStringLiteral("Options"), window);
-    addItem(options, "Configure1", QStringLiteral("Configure..."), window);
+    Configure1 = addItem(options, "Configure1", QStringLiteral("Configure..."), window);
     addItem(options, "Language2", QStringLiteral("Language..."), window);
 
     SideBarMenu &help = *addDropDown(bar, "Help1", QStringLiteral("Help"), window);

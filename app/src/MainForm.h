@@ -33,6 +33,8 @@ public:
     QAction *AddFile2, *RemoveFile1, *ClearFileList1, *Exit1;
     // Action
     QAction *Conver1, *Stopconversion1;
+    // Options
+    QAction *Configure1;
     // Popup
     QAction *AddFile1, *DeleteFile1, *ClearAll1, *Convert1;
 

@@ -9,6 +9,7 @@
 #include "ErrorReportBox.h"
 
 #include <FlatToolTips.h>
+#include <sett.h>
 
 #include <QApplication>
 
@@ -30,6 +31,9 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
         platform::ErrorReport::showCurrentException();
         return 1;
     }
+    // The dialogs come right after the main window; they go before it.
+    Tsettings settings(main->gogo());
+    main->setSettingsWindow(&settings);
     try {
         main->addNames(WavSources::fromArguments(arguments));
     } catch (...) {
