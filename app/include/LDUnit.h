@@ -13,6 +13,7 @@
 #include <memory>
 
 class TGogoTea;
+class TLanguage;
 class MainForm;
 class FileList;
 class BatchConversion;
@@ -33,6 +34,8 @@ public:
     ~Tmain() override;
 
     TGogoTea &gogo() const { return *gogo_; }
+    // The translation component: the window's 27 caption keys, separator ",".
+    TLanguage &Language1() const { return *Language1_; }
 
     // Adds named files and folders as a drop or the command line does.
     void addNames(const QStringList &names);
@@ -79,6 +82,7 @@ private:
 
     std::unique_ptr<MainForm> form_;
     TGogoTea *gogo_;
+    TLanguage *Language1_;
     std::unique_ptr<FileList> files_;
     std::unique_ptr<BatchConversion> batch_;
     FileChooser chooseFiles_;

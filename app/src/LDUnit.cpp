@@ -13,6 +13,7 @@
 
 #include "ComponentTree.h"
 #include "GogoTea.h"
+#include "Lang.h"
 #include "ProgramFolder.h"
 
 #include <SideBarMenu.h>
@@ -57,6 +58,41 @@ void setFormProperties(TGogoTea &gogo)
     ms.Power = 66;
 }
 
+// The caption keys the form stores for `Language1`, in their order.
+void setFormProperties(TLanguage &language)
+{
+    language.SetProperties({
+        QStringLiteral("main.caption"),
+        QStringLiteral("main.toolbutton1.caption"),
+        QStringLiteral("main.toolbutton2.caption"),
+        QStringLiteral("main.toolbutton4.caption"),
+        QStringLiteral("main.toolbutton5.caption"),
+        QStringLiteral("main.toolbutton7.caption"),
+        QStringLiteral("main.file1.caption"),
+        QStringLiteral("main.conversion1.caption"),
+        QStringLiteral("main.options1.caption"),
+        QStringLiteral("main.help1.caption"),
+        QStringLiteral("main.addfile2.caption"),
+        QStringLiteral("main.removefile1.caption"),
+        QStringLiteral("main.clearfilelist1.caption"),
+        QStringLiteral("main.exit1.caption"),
+        QStringLiteral("main.conver1.caption"),
+        QStringLiteral("main.stopconversion1.caption"),
+        QStringLiteral("main.configure1.caption"),
+        QStringLiteral("main.language2.caption"),
+        QStringLiteral("main.contents1.caption"),
+        QStringLiteral("main.homepage1.caption"),
+        QStringLiteral("main.echsupport1.caption"),
+        QStringLiteral("main.lumiqsoftwareproducts1.caption"),
+        QStringLiteral("main.about1.caption"),
+        QStringLiteral("main.addfile1.caption"),
+        QStringLiteral("main.deletefile1.caption"),
+        QStringLiteral("main.clearall1.caption"),
+        QStringLiteral("main.convert1.caption"),
+    });
+    language.SetSeparator(QStringLiteral(","));
+}
+
 // Binds a command of the form to its handler; what the handler throws is
 // reported before it could reach Qt's frames.
 template <class Sender, class Signal>
@@ -79,6 +115,10 @@ Tmain::Tmain(QWidget *parent)
         runReported([&] { gogoProgress(sender, now, all); });
     };
     gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { runReported([&] { gogoFinish(sender, aborted); }); };
+
+    Language1_ = new TLanguage(this);
+    Language1_->setObjectName(QStringLiteral("Language1"));
+    setFormProperties(*Language1_);
 
     files_ = std::make_unique<FileList>(*form_->files);
     batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->ProgressBar1, *form_->StatusBar1, *this);
