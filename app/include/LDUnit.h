@@ -65,6 +65,7 @@ public slots:
     void Convert();
     void Cancel();
     void setpanel();
+    void Language2Click();
     void gogoProgress(TGogoTea *Sender, int nowFrames, int AllFrames);
     void gogoFinish(TGogoTea *Sender, bool IsAborted);
 

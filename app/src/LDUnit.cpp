@@ -150,6 +150,7 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.Conver1, &QAction::triggered, &Tmain::Convert);
     bindCommand(*this, f.Stopconversion1, &QAction::triggered, &Tmain::Cancel);
     bindCommand(*this, f.Configure1, &QAction::triggered, &Tmain::setpanel);
+    bindCommand(*this, f.Language2, &QAction::triggered, &Tmain::Language2Click);
 
     bindCommand(*this, f.AddFile1, &QAction::triggered, &Tmain::AddFiles);
     bindCommand(*this, f.DeleteFile1, &QAction::triggered, &Tmain::delete_);
@@ -244,6 +245,17 @@ void Tmain::setpanel()
     settings_->show();
     settings_->raise();
     settings_->activateWindow();
+}
+
+// The language dialog is found by its form name, as every window is.
+void Tmain::Language2Click()
+{
+    auto *langdlg = qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("langdlg")));
+    if (!langdlg)
+        return;
+    langdlg->show();
+    langdlg->raise();
+    langdlg->activateWindow();
 }
 
 void Tmain::gogoProgress(TGogoTea *, int nowFrames, int AllFrames)

@@ -156,7 +156,7 @@ void MainForm::createMenus(QMainWindow &window)
 
     SideBarMenu &options = *addDropDown(bar, "Options1", QStringLiteral("Options"), window);
     Configure1 = addItem(options, "Configure1", QStringLiteral("Configure..."), window);
-    addItem(options, "Language2", QStringLiteral("Language..."), window);
+    Language2 = addItem(options, "Language2", QStringLiteral("Language..."), window);
 
     SideBarMenu &help = *addDropDown(bar, "Help1", QStringLiteral("Help"), window);
     addItem(help, "Contents1", QStringLiteral("Contents"), window);

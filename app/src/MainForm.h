@@ -34,7 +34,7 @@ public:
     // Action
     QAction *Conver1, *Stopconversion1;
     // Options
-    QAction *Configure1;
+    QAction *Configure1, *Language2;
     // Popup
     QAction *AddFile1, *DeleteFile1, *ClearAll1, *Convert1;
 

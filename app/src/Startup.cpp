@@ -7,8 +7,10 @@
 
 #include "ErrorReport.h"
 #include "ErrorReportBox.h"
+#include "ProgramFolder.h"
 
 #include <FlatToolTips.h>
+#include <language.h>
 #include <sett.h>
 
 #include <QApplication>
@@ -34,6 +36,9 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     // The dialogs come right after the main window; they go before it.
     Tsettings settings(main->gogo());
     main->setSettingsWindow(&settings);
+    // Lists the language files and applies the stored language, so the main
+    // window shows its translated captions from its first showing.
+    Tlangdlg langdlg(main->Language1(), config.path, config.language, platform::programFolder());
     try {
         main->addNames(WavSources::fromArguments(arguments));
     } catch (...) {
