@@ -66,6 +66,9 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geom
     auto *widget = place<QLabel>(parent, name, geometry);
     widget->setText(text);
     widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Labels size themselves to their text, as the form's did: the desktop
+    // font is wider than the one the form was laid out in.
+    widget->adjustSize();
     return widget;
 }
 
@@ -80,6 +83,8 @@ QCheckBox *box(QWidget *parent, const char *name, const QString &text, QRect geo
 {
     auto *widget = place<QCheckBox>(parent, name, geometry);
     widget->setText(text);
+    // Wide enough for the whole caption in the desktop font.
+    widget->resize(std::max(geometry.width(), widget->sizeHint().width()), geometry.height());
     return widget;
 }
 

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -196,6 +197,19 @@ TEST_F(OptionsDialog, CaptionsItemsAndTabOrder)
     }
     EXPECT_EQ(chain.join(' '), "TrackBar1 ComboBox1 ComboBox5 CheckBox1 CheckBox2 CheckBox6 ComboBox2 ComboBox3 "
                                "ComboBox4 Button1");
+}
+
+// The desktop font is wider than the form's: every caption must still fit.
+TEST_F(OptionsDialog, NoCaptionIsClipped)
+{
+    const auto widgets = settings->findChildren<QWidget *>();
+    for (const QWidget *w : widgets) {
+        if (!qobject_cast<const QLabel *>(w) && !qobject_cast<const QCheckBox *>(w))
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->width(), w->sizeHint().width());
+        EXPECT_LE(w->geometry().right(), w->parentWidget()->contentsRect().right());
+    }
 }
 
 // A user action, the one setting it leaves in the encoder, and what the
