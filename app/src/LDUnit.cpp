@@ -101,6 +101,17 @@ void bindCommand(Tmain &window, Sender *sender, Signal signal, void (Tmain::*han
     QObject::connect(sender, signal, &window, [&window, handler] { runReported([&] { (window.*handler)(); }); });
 }
 
+// The dialogs are shown without blocking, so the main window keeps taking
+// commands (the options can change while a batch runs).
+void showBeside(QWidget *dialog)
+{
+    if (!dialog)
+        return;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 }  // namespace
 
 Tmain::Tmain(QWidget *parent)
@@ -237,25 +248,15 @@ void Tmain::setSettingsWindow(QWidget *settings)
     settings_ = settings;
 }
 
-// Shown without blocking, so the options can change while a batch runs.
 void Tmain::setpanel()
 {
-    if (!settings_)
-        return;
-    settings_->show();
-    settings_->raise();
-    settings_->activateWindow();
+    showBeside(settings_);
 }
 
 // The language dialog is found by its form name, as every window is.
 void Tmain::Language2Click()
 {
-    auto *langdlg = qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("langdlg")));
-    if (!langdlg)
-        return;
-    langdlg->show();
-    langdlg->raise();
-    langdlg->activateWindow();
+    showBeside(qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("langdlg"))));
 }
 
 void Tmain::gogoProgress(TGogoTea *, int nowFrames, int AllFrames)
