@@ -2,6 +2,8 @@
 // valid UTF-8, and its section "Translations" defines each of the main
 // window's 27 keys once with a text, and no other key.
 
+#include "MainWindowCaptions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -16,35 +18,12 @@
 namespace {
 
 // The keys of the main window's Language1 with the captions they replace.
-const std::vector<std::pair<QString, QString>> mainWindowCaptions = {
-    {"main.caption", "Lumiq MP3 encoder"},
-    {"main.toolbutton1.caption", "Add Files"},
-    {"main.toolbutton2.caption", "Delete"},
-    {"main.toolbutton4.caption", "Covert"},
-    {"main.toolbutton5.caption", "Stop"},
-    {"main.toolbutton7.caption", "Settings"},
-    {"main.file1.caption", "File"},
-    {"main.conversion1.caption", "Action"},
-    {"main.options1.caption", "Options"},
-    {"main.help1.caption", "Help"},
-    {"main.addfile2.caption", "Add File(s)"},
-    {"main.removefile1.caption", "Remove File"},
-    {"main.clearfilelist1.caption", "Clear File List"},
-    {"main.exit1.caption", "Exit"},
-    {"main.conver1.caption", "Convert"},
-    {"main.stopconversion1.caption", "Stop conversion"},
-    {"main.configure1.caption", "Configure..."},
-    {"main.language2.caption", "Language..."},
-    {"main.contents1.caption", "Contents"},
-    {"main.homepage1.caption", "Home Page"},
-    {"main.echsupport1.caption", "Tech Support"},
-    {"main.lumiqsoftwareproducts1.caption", "Lumiq Software Products"},
-    {"main.about1.caption", "About"},
-    {"main.addfile1.caption", "Add File"},
-    {"main.deletefile1.caption", "Delete File"},
-    {"main.clearall1.caption", "Clear All"},
-    {"main.convert1.caption", "Convert"},
-};
+const std::vector<std::pair<QString, QString>> mainWindowCaptions = [] {
+    std::vector<std::pair<QString, QString>> captions;
+    for (const MainWindowCaption &caption : mainWindowCaptionTable)
+        captions.emplace_back(QString::fromUtf8(caption.key), QString::fromUtf8(caption.original));
+    return captions;
+}();
 
 const QStringList shippedLanguages = {
     "English", "German",  "French",    "Spanish", "Italian",  "Portuguese",          "Dutch",
