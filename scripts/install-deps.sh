@@ -11,6 +11,10 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libmpg123-dev
   lame
+  mpg123
+  libchm-dev
+  fp-utils
+  libglib2.0-dev
 )
 
 missing=()
