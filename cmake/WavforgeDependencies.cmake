@@ -17,3 +17,17 @@ if(WAVFORGE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
+
+# chmlib ships no pkg-config file on Debian either.
+find_path(CHM_INCLUDE_DIR chm_lib.h REQUIRED)
+find_library(CHM_LIBRARY chm REQUIRED)
+add_library(chm::chm UNKNOWN IMPORTED)
+set_target_properties(chm::chm PROPERTIES
+  IMPORTED_LOCATION ${CHM_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${CHM_INCLUDE_DIR})
+
+# The desktop's default applications (the HTML handler) come from GIO.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+
+# The help compiler, run at build time.
+find_program(CHMCMD chmcmd REQUIRED)

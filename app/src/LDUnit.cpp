@@ -162,6 +162,7 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.Stopconversion1, &QAction::triggered, &Tmain::Cancel);
     bindCommand(*this, f.Configure1, &QAction::triggered, &Tmain::setpanel);
     bindCommand(*this, f.Language2, &QAction::triggered, &Tmain::Language2Click);
+    bindCommand(*this, f.About1, &QAction::triggered, &Tmain::About1Click);
 
     bindCommand(*this, f.AddFile1, &QAction::triggered, &Tmain::AddFiles);
     bindCommand(*this, f.DeleteFile1, &QAction::triggered, &Tmain::delete_);
@@ -253,10 +254,16 @@ void Tmain::setpanel()
     showBeside(settings_);
 }
 
-// The language dialog is found by its form name, as every window is.
+// The language dialog and the about box are found by their form names, as
+// every window is.
 void Tmain::Language2Click()
 {
     showBeside(qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("langdlg"))));
+}
+
+void Tmain::About1Click()
+{
+    showBeside(qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("about"))));
 }
 
 void Tmain::gogoProgress(TGogoTea *, int nowFrames, int AllFrames)

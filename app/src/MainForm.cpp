@@ -159,17 +159,17 @@ void MainForm::createMenus(QMainWindow &window)
     Language2 = addItem(options, "Language2", QStringLiteral("Language..."), window);
 
     SideBarMenu &help = *addDropDown(bar, "Help1", QStringLiteral("Help"), window);
-    addItem(help, "Contents1", QStringLiteral("Contents"), window);
+    Contents1 = addItem(help, "Contents1", QStringLiteral("Contents"), window);
     addSeparator(help, "N4");
-    addItem(help, "HomePage1", QStringLiteral("Home Page"), window);
-    addItem(help, "echSupport1", QStringLiteral("Tech Support"), window);
+    HomePage1 = addItem(help, "HomePage1", QStringLiteral("Home Page"), window);
+    echSupport1 = addItem(help, "echSupport1", QStringLiteral("Tech Support"), window);
     addSeparator(help, "N5");
     SideBarMenu *products = newDropDown("LumiqSoftwareProducts1", QStringLiteral("Lumiq Software Products"), window);
-    addItem(*products, "SonaroMP3Recorder1", QStringLiteral("Sonaro: MP3 Recorder"), window);
-    addItem(*products, "Wavforge1", QStringLiteral("MP3 Encoder"), window);
+    SonaroMP3Recorder1 = addItem(*products, "SonaroMP3Recorder1", QStringLiteral("Sonaro: MP3 Recorder"), window);
+    Wavforge1 = addItem(*products, "Wavforge1", QStringLiteral("MP3 Encoder"), window);
     help.addMenu(products);
     addSeparator(help, "N1");
-    addItem(help, "About1", QStringLiteral("About"), window);
+    About1 = addItem(help, "About1", QStringLiteral("About"), window);
 }
 
 void MainForm::createPopup(QWidget &window)

@@ -35,6 +35,8 @@ public:
     QAction *Conver1, *Stopconversion1;
     // Options
     QAction *Configure1, *Language2;
+    // Help, and its products submenu
+    QAction *Contents1, *HomePage1, *echSupport1, *SonaroMP3Recorder1, *Wavforge1, *About1;
     // Popup
     QAction *AddFile1, *DeleteFile1, *ClearAll1, *Convert1;
 

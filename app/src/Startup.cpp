@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "MainLayout.h"
 #include "WavSources.h"
+#include "aboutwnd.h"
 
 #include "ErrorReport.h"
 #include "ErrorReportBox.h"
@@ -36,6 +37,7 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     // The dialogs come right after the main window; they go before it.
     Tsettings settings(main->gogo());
     main->setSettingsWindow(&settings);
+    Tabout about;
     // Lists the language files and applies the stored language, so the main
     // window shows its translated captions from its first showing.
     Tlangdlg langdlg(main->Language1(), config.path, config.language, platform::programFolder());

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Picture{":/icons/wavforge.svg", {22, 22}}, Picture{":/icons/wavforge.svg", {48, 48}},
                       Picture{":/toolbar/add-files.svg", {22, 22}}, Picture{":/toolbar/stop.svg", {22, 22}},
                       Picture{":/toolbar/settings.svg", {22, 22}}, Picture{":/toolbar/convert.svg", {22, 22}},
-                      Picture{":/toolbar/delete.svg", {22, 22}}, Picture{":/about/about.svg", {360, 80}}),
+                      Picture{":/toolbar/delete.svg", {22, 22}}, Picture{":/icons/wavforge.svg", {32, 32}}),
     [](const auto &info) {
         std::string name;
         for (const char *c = info.param.path; *c != '\0'; ++c) {
