@@ -66,6 +66,7 @@ public slots:
     void Cancel();
     void setpanel();
     void Language2Click();
+    void Contents1Click();
     void About1Click();
     void gogoProgress(TGogoTea *Sender, int nowFrames, int AllFrames);
     void gogoFinish(TGogoTea *Sender, bool IsAborted);

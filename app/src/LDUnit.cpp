@@ -13,6 +13,7 @@
 
 #include "ComponentTree.h"
 #include "GogoTea.h"
+#include "HelpSystem.h"
 #include "Lang.h"
 #include "ProgramFolder.h"
 
@@ -162,6 +163,7 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.Stopconversion1, &QAction::triggered, &Tmain::Cancel);
     bindCommand(*this, f.Configure1, &QAction::triggered, &Tmain::setpanel);
     bindCommand(*this, f.Language2, &QAction::triggered, &Tmain::Language2Click);
+    bindCommand(*this, f.Contents1, &QAction::triggered, &Tmain::Contents1Click);
     bindCommand(*this, f.About1, &QAction::triggered, &Tmain::About1Click);
 
     bindCommand(*this, f.AddFile1, &QAction::triggered, &Tmain::AddFiles);
@@ -259,6 +261,11 @@ void Tmain::setpanel()
 void Tmain::Language2Click()
 {
     showBeside(qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("langdlg"))));
+}
+
+void Tmain::Contents1Click()
+{
+    platform::helpSystem().RequestContents();
 }
 
 void Tmain::About1Click()
