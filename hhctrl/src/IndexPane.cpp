@@ -1,0 +1,99 @@
+#include "IndexPane.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace hhctrl {
+
+namespace {
+
+constexpr int kLocalRole = Qt::UserRole;
+// The keyword a row matches typing by; empty for the rows of titled pages.
+constexpr int kKeywordRole = Qt::UserRole + 1;
+const QString kIndent = QStringLiteral("    ");
+
+}  // namespace
+
+IndexPane::IndexPane(QWidget *parent) : QWidget(parent), m_keyword(new QLineEdit(this)), m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("index"));
+    m_keyword->setObjectName(QStringLiteral("indexKeyword"));
+    m_list->setObjectName(QStringLiteral("indexList"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_keyword);
+    layout->addWidget(m_list);
+    connect(m_keyword, &QLineEdit::textEdited, this, &IndexPane::selectNearest);
+    connect(m_keyword, &QLineEdit::returnPressed, this, [this] { choose(m_list->currentItem()); });
+    connect(m_list, &QListWidget::itemActivated, this, &IndexPane::choose);
+}
+
+void IndexPane::setEntries(const std::vector<SitemapEntry> &entries)
+{
+    m_keyword->clear();
+    m_list->clear();
+    addEntries(entries, 0);
+}
+
+void IndexPane::addEntries(const std::vector<SitemapEntry> &entries, int depth)
+{
+    for (const SitemapEntry &entry : entries) {
+        auto *row = new QListWidgetItem(kIndent.repeated(depth) + entry.name, m_list);
+        row->setData(kKeywordRole, entry.name);
+        if (!entry.topics.empty())
+            row->setData(kLocalRole, entry.topics.front().local);
+        if (entry.topics.size() > 1) {
+            for (const SitemapTopic &topic : entry.topics) {
+                auto *page = new QListWidgetItem(
+                    kIndent.repeated(depth + 1) + (topic.title.isEmpty() ? topic.local : topic.title), m_list);
+                page->setData(kLocalRole, topic.local);
+            }
+        }
+        addEntries(entry.children, depth + 1);
+    }
+}
+
+QString IndexPane::showKeyword(const QString &keyword)
+{
+    m_keyword->setText(keyword);
+    const QListWidgetItem *item = selectNearest(keyword);
+    return item ? item->data(kLocalRole).toString() : QString();
+}
+
+// The first keyword starting with the text; else the first one after it in
+// the order of the index, else the last.
+QListWidgetItem *IndexPane::nearest(const QString &keyword) const
+{
+    QListWidgetItem *after = nullptr;
+    QListWidgetItem *last = nullptr;
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *row = m_list->item(i);
+        const QString name = row->data(kKeywordRole).toString();
+        if (name.isEmpty())
+            continue;
+        if (name.startsWith(keyword, Qt::CaseInsensitive))
+            return row;
+        if (!after && name.compare(keyword, Qt::CaseInsensitive) > 0)
+            after = row;
+        last = row;
+    }
+    return after ? after : last;
+}
+
+QListWidgetItem *IndexPane::selectNearest(const QString &keyword)
+{
+    QListWidgetItem *item = nearest(keyword.trimmed());
+    m_list->setCurrentItem(item);
+    if (item)
+        m_list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    return item;
+}
+
+void IndexPane::choose(QListWidgetItem *item)
+{
+    const QString local = item ? item->data(kLocalRole).toString() : QString();
+    if (!local.isEmpty())
+        emit pageChosen(local);
+}
+
+}  // namespace hhctrl

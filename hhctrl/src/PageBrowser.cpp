@@ -1,0 +1,46 @@
+#include "PageBrowser.h"
+
+#include "HelpFile.h"
+#include "HelpUrl.h"
+
+#include <QDesktopServices>
+
+namespace hhctrl {
+
+PageBrowser::PageBrowser(QWidget *parent) : QTextBrowser(parent)
+{
+    setObjectName(QStringLiteral("page"));
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &PageBrowser::follow);
+}
+
+void PageBrowser::setHelpFile(const HelpFile *file)
+{
+    m_file = file;
+    clear();
+    clearHistory();
+}
+
+void PageBrowser::showPage(const QString &local)
+{
+    setSource(helpUrl(local));
+}
+
+QVariant PageBrowser::loadResource(int, const QUrl &name)
+{
+    const QUrl url = source().resolved(name);
+    if (!m_file || !isInsideHelp(url))
+        return {};
+    const auto bytes = m_file->read(objectPath(url));
+    return bytes ? QVariant(*bytes) : QVariant();
+}
+
+void PageBrowser::follow(const QUrl &url)
+{
+    if (isInsideHelp(url))
+        setSource(helpUrl(url));
+    else
+        QDesktopServices::openUrl(url);
+}
+
+}  // namespace hhctrl

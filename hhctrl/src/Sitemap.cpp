@@ -1,0 +1,105 @@
+#include "Sitemap.h"
+
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+
+#include <optional>
+#include <utility>
+
+namespace hhctrl {
+
+namespace {
+
+using Entries = std::vector<SitemapEntry>;
+
+QString attribute(const QString &attributes, QStringView name)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"re((\w+)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"));
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(attributes)) {
+        if (match.capturedView(1).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        for (int group = 2; group <= 4; ++group) {
+            if (match.capturedStart(group) >= 0)
+                return QTextDocumentFragment::fromHtml(match.captured(group)).toPlainText().trimmed();
+        }
+    }
+    return {};
+}
+
+// Walks the tags in order, keeping the lists open around the current one.
+class SitemapBuilder {
+public:
+    Entries take() { return std::move(m_root); }
+
+    void openList()
+    {
+        Entries *list = current();
+        m_open.push_back(list->empty() ? list : &list->back().children);
+    }
+    void closeList()
+    {
+        if (!m_open.empty())
+            m_open.pop_back();
+    }
+    void openObject(const QString &attributes)
+    {
+        if (attribute(attributes, u"type").compare(u"text/sitemap", Qt::CaseInsensitive) == 0)
+            m_entry.emplace();
+    }
+    // The first Name names the entry; a later Name titles the Local after it.
+    void param(const QString &attributes)
+    {
+        if (!m_entry)
+            return;
+        const QString name = attribute(attributes, u"name");
+        const QString value = attribute(attributes, u"value");
+        if (name.compare(u"Name", Qt::CaseInsensitive) == 0) {
+            if (m_entry->name.isEmpty())
+                m_entry->name = value;
+            else
+                m_title = value;
+        } else if (name.compare(u"Local", Qt::CaseInsensitive) == 0 && !value.isEmpty()) {
+            m_entry->topics.push_back({std::exchange(m_title, {}), value});
+        }
+    }
+    void closeObject()
+    {
+        if (m_entry && !m_entry->name.isEmpty())
+            current()->push_back(std::move(*m_entry));
+        m_entry.reset();
+        m_title.clear();
+    }
+
+private:
+    Entries *current() { return m_open.empty() ? &m_root : m_open.back(); }
+
+    Entries m_root;
+    // Appending to a list happens only while it is the innermost open one, so
+    // the pointers to the lists around it stay valid.
+    std::vector<Entries *> m_open;
+    std::optional<SitemapEntry> m_entry;
+    QString m_title;
+};
+
+}  // namespace
+
+std::vector<SitemapEntry> parseSitemap(const QString &html)
+{
+    static const QRegularExpression tag(QStringLiteral(R"(<\s*(/?)\s*(ul|object|param)\b([^>]*)>)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    SitemapBuilder builder;
+    for (const QRegularExpressionMatch &match : tag.globalMatch(html)) {
+        const bool closing = !match.capturedView(1).isEmpty();
+        const QString name = match.captured(2).toLower();
+        if (name == u"ul")
+            closing ? builder.closeList() : builder.openList();
+        else if (name == u"object")
+            closing ? builder.closeObject() : builder.openObject(match.captured(3));
+        else if (!closing)
+            builder.param(match.captured(3));
+    }
+    builder.closeObject();
+    return builder.take();
+}
+
+}  // namespace hhctrl
