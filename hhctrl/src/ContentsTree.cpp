@@ -2,6 +2,8 @@
 
 #include "HelpUrl.h"
 
+#include <QStyle>
+
 namespace hhctrl {
 
 namespace {
@@ -29,6 +31,7 @@ void ContentsTree::addEntries(QTreeWidgetItem *parent, const std::vector<Sitemap
 {
     for (const SitemapEntry &entry : entries) {
         auto *item = new QTreeWidgetItem(parent, {entry.name});
+        item->setIcon(0, style()->standardIcon(entry.children.empty() ? QStyle::SP_FileIcon : QStyle::SP_DirIcon));
         if (!entry.topics.empty())
             item->setData(0, kLocalRole, entry.topics.front().local);
         addEntries(item, entry.children);

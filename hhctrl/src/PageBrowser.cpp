@@ -7,10 +7,17 @@
 
 namespace hhctrl {
 
+namespace {
+
+constexpr qreal kPageMargin = 12;
+
+}  // namespace
+
 PageBrowser::PageBrowser(QWidget *parent) : QTextBrowser(parent)
 {
     setObjectName(QStringLiteral("page"));
     setOpenLinks(false);
+    document()->setDocumentMargin(kPageMargin);
     connect(this, &QTextBrowser::anchorClicked, this, &PageBrowser::follow);
 }
 
