@@ -31,10 +31,10 @@ int32_t TpvlUrl::ReadKeyDefault(platform::RegistryRoot root, const QString &subK
     const platform::KeyDefault read = platform::readKeyDefault(root, subKey);
     if (read.status != platform::ErrorSuccess)
         return read.status;
-    const QString text = read.value.left(read.value.indexOf(QChar(0)));
-    if (text.toUtf8().size() >= ValueBufferSize)
+    // The whole value has to fit; only then is it cut at its first zero.
+    if (read.value.toUtf8().size() >= ValueBufferSize)
         return platform::ErrorMoreData;
-    value = text;
+    value = read.value.left(read.value.indexOf(QChar(0)));
     return platform::ErrorSuccess;
 }
 
