@@ -5,6 +5,7 @@
 // apply step and no cancel. Created once at start-up and shown without
 // blocking, so it can be used while a batch runs.
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +22,8 @@ class QStackedWidget;
 
 class Tsettings : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString HelpFile MEMBER HelpFile)
+    Q_PROPERTY(int HelpContext MEMBER HelpContext)
 
 public:
     // `gogo` is the main window's encoder component; it outlives the dialog.
@@ -34,6 +37,10 @@ public:
     QComboBox *ComboBox1, *ComboBox5, *ComboBox2, *ComboBox3, *ComboBox4;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox6;
     QPushButton *Button1;
+
+    // F1 help: the options page of the help file in the program folder.
+    QString HelpFile;
+    int HelpContext = 1001;
 
 public slots:
     void FormCreate();

@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "GogoTea.h"
+#include "ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +114,8 @@ Tsettings::Tsettings(TGogoTea &gogo, QWidget *parent) : QWidget(parent, Qt::Dial
     // The outer 275 by 423 less the frame the window manager draws.
     setFixedSize(267, 389);
     move(299, 126);
+    // Found in the program folder, whatever the current folder is.
+    HelpFile = platform::programFolder() + QStringLiteral("wavforge.chm");
 
     Notebook1 = place<QStackedWidget>(this, "Notebook1", {0, 0, 265, 345});
     auto *page = new QWidget(Notebook1);
