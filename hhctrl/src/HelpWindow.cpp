@@ -67,8 +67,6 @@ HelpWindow::HelpWindow(QWidget *parent)
     connect(m_search, &SearchPane::pageChosen, this, &HelpWindow::showPage);
 }
 
-HelpWindow::~HelpWindow() = default;
-
 QToolButton *HelpWindow::addButton(const QString &name, const QString &text, QStyle::StandardPixmap icon)
 {
     auto *button = new QToolButton(m_buttons);

@@ -23,7 +23,6 @@ class HelpWindow : public QWidget {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget *parent = nullptr);
-    ~HelpWindow() override;
 
     // None before the first file is set.
     const HelpFile *helpFile() const { return m_file.get(); }

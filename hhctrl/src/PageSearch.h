@@ -24,9 +24,9 @@ public:
     // The pages found, ordered by title.
     std::vector<SearchHit> find(const QString &query) const;
 
+private:
     static QStringList words(const QString &text);
 
-private:
     struct Page {
         SearchHit hit;
         std::set<QString> words;
