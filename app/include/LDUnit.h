@@ -14,6 +14,7 @@
 
 class TGogoTea;
 class TLanguage;
+class TpvlUrl;
 class MainForm;
 class FileList;
 class BatchConversion;
@@ -36,6 +37,8 @@ public:
     TGogoTea &gogo() const { return *gogo_; }
     // The translation component: the window's 27 caption keys, separator ",".
     TLanguage &Language1() const { return *Language1_; }
+    // The URL launcher the Help menu's links go through.
+    TpvlUrl &url() const { return *url_; }
 
     // Adds named files and folders as a drop or the command line does.
     void addNames(const QStringList &names);
@@ -67,6 +70,9 @@ public slots:
     void setpanel();
     void Language2Click();
     void Contents1Click();
+    void HomePage1Click();
+    void SonaroMP3Recorder1Click();
+    void echSupport1Click();
     void About1Click();
     void gogoProgress(TGogoTea *Sender, int nowFrames, int AllFrames);
     void gogoFinish(TGogoTea *Sender, bool IsAborted);
@@ -82,10 +88,12 @@ protected:
 
 private:
     void bindHandlers();
+    void openLink(const QString &address);
 
     std::unique_ptr<MainForm> form_;
     TGogoTea *gogo_;
     TLanguage *Language1_;
+    TpvlUrl *url_;
     std::unique_ptr<FileList> files_;
     std::unique_ptr<BatchConversion> batch_;
     FileChooser chooseFiles_;

@@ -15,7 +15,9 @@
 #include "GogoTea.h"
 #include "HelpSystem.h"
 #include "Lang.h"
+#include "MakerInfo.h"
 #include "ProgramFolder.h"
+#include "pvlUrl.h"
 
 #include <SideBarMenu.h>
 
@@ -132,6 +134,10 @@ Tmain::Tmain(QWidget *parent)
     Language1_->setObjectName(QStringLiteral("Language1"));
     setFormProperties(*Language1_);
 
+    // The form stores neither of its properties.
+    url_ = new TpvlUrl(this);
+    url_->setObjectName(QStringLiteral("url"));
+
     files_ = std::make_unique<FileList>(*form_->files);
     batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->ProgressBar1, *form_->StatusBar1, *this);
     bindHandlers();
@@ -164,6 +170,10 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.Configure1, &QAction::triggered, &Tmain::setpanel);
     bindCommand(*this, f.Language2, &QAction::triggered, &Tmain::Language2Click);
     bindCommand(*this, f.Contents1, &QAction::triggered, &Tmain::Contents1Click);
+    bindCommand(*this, f.HomePage1, &QAction::triggered, &Tmain::HomePage1Click);
+    bindCommand(*this, f.echSupport1, &QAction::triggered, &Tmain::echSupport1Click);
+    bindCommand(*this, f.SonaroMP3Recorder1, &QAction::triggered, &Tmain::SonaroMP3Recorder1Click);
+    bindCommand(*this, f.Wavforge1, &QAction::triggered, &Tmain::HomePage1Click);
     bindCommand(*this, f.About1, &QAction::triggered, &Tmain::About1Click);
 
     bindCommand(*this, f.AddFile1, &QAction::triggered, &Tmain::AddFiles);
@@ -266,6 +276,31 @@ void Tmain::Language2Click()
 void Tmain::Contents1Click()
 {
     platform::helpSystem().RequestContents();
+}
+
+// The links look at no result: a browser that cannot be started throws to the
+// error report, no registered browser does nothing.
+void Tmain::openLink(const QString &address)
+{
+    url_->SetUrl(address);
+    url_->OpenInBrowser();
+}
+
+void Tmain::HomePage1Click()
+{
+    openLink(MakerInfo::homePage);
+}
+
+// The recorder has no page of its own here: the same home page.
+void Tmain::SonaroMP3Recorder1Click()
+{
+    openLink(MakerInfo::homePage);
+}
+
+// The mail link goes to the web browser like the other links.
+void Tmain::echSupport1Click()
+{
+    openLink(QStringLiteral("mailto:") + MakerInfo::supportMail);
 }
 
 void Tmain::About1Click()
