@@ -6,11 +6,14 @@
 #include "WavSources.h"
 #include "aboutwnd.h"
 
+#include "ContextHelp.h"
 #include "ErrorReport.h"
 #include "ErrorReportBox.h"
+#include "HelpSystem.h"
 #include "ProgramFolder.h"
 
 #include <FlatToolTips.h>
+#include <SPHTMLHelp.h>
 #include <language.h>
 #include <sett.h>
 
@@ -18,8 +21,30 @@
 
 #include <memory>
 
+namespace {
+
+// The HTML help viewer starts before the first window, so its warning comes
+// first, and ends after the last window is gone: it closes the engine's help
+// window, leaves the help system and frees the engine, whose window code must
+// not outlive the library.
+class HelpModule {
+public:
+    HelpModule() { SPHTMLHelp::startUp(); }
+    ~HelpModule()
+    {
+        SPHTMLHelp::shutDown();
+        platform::unloadHelpViewers();
+    }
+    HelpModule(const HelpModule &) = delete;
+    HelpModule &operator=(const HelpModule &) = delete;
+};
+
+}  // namespace
+
 int runWavforge(QApplication &app, const QByteArrayList &arguments)
 {
+    const HelpModule help;
+    platform::installContextHelp(app);
     // The title is the application's; window titles stay exactly their
     // captions, so no display name is set.
     app.setProperty("HelpFile", QStringLiteral("wavforge.chm"));

@@ -7,8 +7,8 @@
 #include "ContextHelp.h"
 #include "HelpSystem.h"
 #include "ProgramFolder.h"
+#include "RecordingEngine.h"
 #include "SPHTMLHelpState.h"
-#include "hhctrl_double.h"
 
 #include <sett.h>
 
@@ -23,13 +23,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <dlfcn.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <string>
 
 using namespace SPHTMLHelp;
@@ -38,58 +35,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-struct EngineCall {
-    void *caller = nullptr;
-    bool hasFile = false;
-    std::string file;
-    unsigned command = 0;
-    std::uintptr_t data = 0;
-    std::string keyword;
-
-    friend bool operator==(const EngineCall &, const EngineCall &) = default;
-    friend void PrintTo(const EngineCall &call, std::ostream *out)
-    {
-        *out << "{caller " << call.caller << ", " << (call.hasFile ? '"' + call.file + '"' : "no file") << ", command "
-             << call.command << ", data "
-             << (call.command == HH_DISPLAY_INDEX ? call.keyword : std::to_string(call.data)) << "}";
-    }
-};
-
-EngineCall shown(unsigned command, const QString &file, std::uintptr_t data = 0, const char *keyword = "")
-{
-    return {nullptr, true, file.toStdString(), command, data, keyword};
-}
-const EngineCall closeAll{nullptr, false, {}, HH_CLOSE_ALL, 0, {}};
-
-// What the engine heard; it outlives the engine.
-struct EngineLog {
-    std::vector<EngineCall> calls;
-    bool unloaded = false;
-    bool viewerGoneWhenUnloaded = false;
-    std::weak_ptr<TSPHelpViewer> viewer;
-} engine;
-
-void record(const HhctrlDoubleCall *call)
-{
-    if (!call) {
-        engine.unloaded = true;
-        engine.viewerGoneWhenUnloaded = engine.viewer.expired();
-        return;
-    }
-    // The keyword's address says nothing; its text is what the engine got.
-    const bool index = call->command == HH_DISPLAY_INDEX;
-    engine.calls.push_back({call->caller, call->hasFile != 0, call->file, call->command, index ? 0 : call->data,
-                            index ? call->keyword : ""});
-}
-
-bool engineLoaded()
-{
-    void *handle = dlopen(engineName, RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
-
 class HelpViewerTest : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -97,9 +42,7 @@ protected:
         MainWindowFixture::SetUp();
         startUp();
         ASSERT_NE(HtmlHelpLibrary, nullptr);
-        engine = {};
-        engine.viewer = HtmlHelpViewer;
-        reinterpret_cast<HhctrlDoubleListen>(dlsym(HtmlHelpLibrary, "hhctrlDouble_listen"))(record);
+        ASSERT_TRUE(listenToEngine());
         platform::installContextHelp(*qobject_cast<QApplication *>(qApp));
         settings = std::make_unique<Tsettings>(window->gogo());
         settings->show();
