@@ -1,5 +1,6 @@
-// Encoding speed against the `lame` command at the same settings, and the
-// peak memory of encoding a 1 GB WAV file. Not part of the test suite.
+// Encoding speed on one and on two processors against the `lame` command at
+// the same settings, and the peak memory of encoding a 1 GB WAV file on two
+// processors. Not part of the test suite.
 //
 //   bench_encode [repetitions]
 #include "CdAudioWav.h"
@@ -70,14 +71,25 @@ void writeSparseWav(const std::string &path)
     std::filesystem::resize_file(path, 44 + kHugeDataBytes);
 }
 
-int encodeWithLibrary(const std::string &source, const std::string &destination, bool psycho)
+// One row of the comparison: the library's items and the `lame` options that match them.
+struct Setting {
+    const char *name;
+    bool psycho;
+    int vbrQuality;  // -1: CBR 128 kbit/s
+    std::vector<std::string> lameOptions;
+};
+
+int encodeWithLibrary(const std::string &source, const std::string &destination, const Setting &setting, int processors)
 {
     MPGE_initializeWork();
     MPGE_setConfigure(GOGO_ITEM_INPUT, GOGO_INPUT_FILE, reinterpret_cast<uintptr_t>(source.c_str()));
     MPGE_setConfigure(GOGO_ITEM_OUTPUT, 0, reinterpret_cast<uintptr_t>(destination.c_str()));
     MPGE_setConfigure(GOGO_ITEM_BITRATE, 128, 0);
     MPGE_setConfigure(GOGO_ITEM_CHANNEL_MODE, 2, 0);
-    MPGE_setConfigure(GOGO_ITEM_PSYCHO, psycho ? 1 : 0, 0);
+    MPGE_setConfigure(GOGO_ITEM_PSYCHO, setting.psycho ? 1 : 0, 0);
+    if (setting.vbrQuality >= 0)
+        MPGE_setConfigure(GOGO_ITEM_VBR, static_cast<uint32_t>(setting.vbrQuality), 0);
+    MPGE_setConfigure(GOGO_ITEM_PROCESSORS, static_cast<uint32_t>(processors), 0);
     int result = MPGE_detectConfigure();
     while (result == GOGO_OK)
         result = MPGE_processFrame();
@@ -114,42 +126,47 @@ double secondsOf(const std::function<void()> &run)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best times of two runs, alternated so that a change in machine load hits both alike.
-std::pair<double, double> bestSecondsAlternating(int repetitions, const std::function<void()> &first,
-                                                 const std::function<void()> &second)
+// Best times of each run, taken in turn so that a change in machine load hits all alike.
+std::vector<double> bestSecondsInTurn(int repetitions, const std::vector<std::function<void()>> &runs)
 {
-    double bestFirst = 1e300;
-    double bestSecond = 1e300;
-    for (int i = 0; i < repetitions; ++i) {
-        bestFirst = std::min(bestFirst, secondsOf(first));
-        bestSecond = std::min(bestSecond, secondsOf(second));
-    }
-    return {bestFirst, bestSecond};
+    std::vector<double> best(runs.size(), 1e300);
+    for (int i = 0; i < repetitions; ++i)
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            best[r] = std::min(best[r], secondsOf(runs[r]));
+    return best;
 }
 
 void compareSpeed(const std::filesystem::path &folder, int repetitions)
 {
     const std::string wav = (folder / "music.wav").string();
     writeMusicLikeWav(wav);
-    std::printf("source: %d s stereo %d Hz 16-bit, 128 kbit/s joint stereo, best of %d\n", kSeconds, kRate,
-                repetitions);
-    for (int quality : {2, 5}) {
-        const std::string ours = (folder / "ours.mp3").string();
+    std::printf("source: %d s stereo %d Hz 16-bit, joint stereo, best of %d\n", kSeconds, kRate, repetitions);
+    // The library computes no ReplayGain, so neither does the command.
+    const Setting settings[] = {
+        {"128 kbit/s q5", false, -1, {"-b", "128", "-m", "j", "-q", "5", "--noreplaygain"}},
+        {"128 kbit/s q2", true, -1, {"-b", "128", "-m", "j", "-q", "2", "--noreplaygain"}},
+        {"-V 2 (q5)", false, 2, {"-V", "2", "-m", "j", "-q", "5", "--noreplaygain"}},
+    };
+    for (const Setting &setting : settings) {
+        const std::string one = (folder / "one.mp3").string();
+        const std::string two = (folder / "two.mp3").string();
         const std::string theirs = (folder / "lame.mp3").string();
-        const auto [library, command] = bestSecondsAlternating(
-            repetitions,
-            [&] {
-                if (encodeWithLibrary(wav, ours, quality == 2) != 0)
+        const auto library = [&](const std::string &destination, int processors) {
+            return [&, destination, processors] {
+                if (encodeWithLibrary(wav, destination, setting, processors) != 0)
                     throw std::runtime_error("library encode failed");
-            },
-            // The library computes no ReplayGain, so neither does the command.
-            [&] {
-                runChild({kLame, "-b", "128", "-m", "j", "-q", std::to_string(quality), "--noreplaygain", "--quiet",
-                          wav, theirs});
-            });
-        std::printf("quality %d: libgogo %.3f s, lame %.3f s, ratio %.3f (%+.1f %%), sizes %ju / %ju bytes\n", quality,
-                    library, command, library / command, (library / command - 1) * 100,
-                    static_cast<std::uintmax_t>(std::filesystem::file_size(ours)),
+            };
+        };
+        std::vector<std::string> command{kLame};
+        command.insert(command.end(), setting.lameOptions.begin(), setting.lameOptions.end());
+        command.insert(command.end(), {"--quiet", wav, theirs});
+        const std::vector<double> best =
+            bestSecondsInTurn(repetitions, {library(one, 1), library(two, 2), [&] { runChild(command); }});
+        std::printf("%s: N=1 %.3f s, N=2 %.3f s, lame %.3f s; N=2/N=1 %.3f, N=2/lame %.3f, N=1/lame %.3f; "
+                    "sizes %ju / %ju / %ju bytes\n",
+                    setting.name, best[0], best[1], best[2], best[1] / best[0], best[1] / best[2], best[0] / best[2],
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(one)),
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(two)),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(theirs)));
     }
 }
@@ -159,9 +176,9 @@ void measurePeakMemory(const std::filesystem::path &folder)
     const std::string wav = (folder / "huge.wav").string();
     writeSparseWav(wav);
     const auto start = std::chrono::steady_clock::now();
-    const rusage usage = runChild({"/proc/self/exe", "--encode", wav, (folder / "huge.mp3").string()});
+    const rusage usage = runChild({"/proc/self/exe", "--encode", wav, (folder / "huge.mp3").string(), "2"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("1 GiB WAV: peak memory %.1f MiB (max RSS of the encoding process), %.1f s\n",
+    std::printf("1 GiB WAV, 2 processors: peak memory %.1f MiB (max RSS of the encoding process), %.1f s\n",
                 static_cast<double>(usage.ru_maxrss) / 1024.0, seconds);
     std::filesystem::remove(wav);
 }
@@ -171,8 +188,8 @@ void measurePeakMemory(const std::filesystem::path &folder)
 int main(int argc, char **argv)
 {
     try {
-        if (argc == 4 && std::string(argv[1]) == "--encode")
-            return encodeWithLibrary(argv[2], argv[3], false);
+        if (argc == 5 && std::string(argv[1]) == "--encode")
+            return encodeWithLibrary(argv[2], argv[3], {"128 kbit/s q5", false, -1, {}}, std::atoi(argv[4]));
         const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
         std::string pattern = (std::filesystem::temp_directory_path() / "bench_encode.XXXXXX").string();
         if (!::mkdtemp(pattern.data()))

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -68,6 +69,8 @@ int number(const QString &text, const char *what, int low, int high)
 }
 
 // The bit rates an MP3 frame header can carry (Layer III).
+constexpr int kMaxThreads = 64;
+
 constexpr std::array mpeg1BitRates{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 constexpr std::array mpeg2BitRates{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 
@@ -144,7 +147,9 @@ struct Parser {
     QCommandLineOption format{"format", "Output container: mp3 (default), wav (MP3 in RIFF WAVE), rmp (RIFF RMP3).",
                               "format"};
     QCommandLineOption threads{
-        "threads", "Processors the encoder may use (default 1); how many it does use is up to the encoder library.",
+        "threads",
+        "Processors to encode each file on (default: all of them). A WAV file is split across them; standard input "
+        "is encoded on one.",
         "n"};
     QCommandLineOption output{
         {"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
@@ -192,7 +197,7 @@ struct Parser {
         if (parser.isSet(format))
             o.format = static_cast<TGogoTea::TEncodeFormat>(lookUp(formats, parser.value(format), "--format"));
         if (parser.isSet(threads))
-            o.processors = number(parser.value(threads), "--threads", 1, 64);
+            o.processors = number(parser.value(threads), "--threads", 1, kMaxThreads);
         o.output = parser.value(output);
         o.files = parser.positionalArguments();
         if (o.maxBitRate && !o.vbrLevel)
@@ -218,6 +223,11 @@ struct Parser {
 };
 
 }  // namespace
+
+int CliOptions::allProcessors()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+}
 
 CliParseResult parseCommandLine(const QStringList &arguments)
 {
@@ -285,6 +295,5 @@ void CliOptions::applyTo(TGogoTea &encoder) const
         encoder.SetPriority(*priority);
     if (format)
         encoder.SetEncodeFormat(*format);
-    if (processors)
-        encoder.SetProcessors(*processors);
+    encoder.SetProcessors(processors);
 }

@@ -10,6 +10,9 @@
 #include <optional>
 
 struct CliOptions {
+    // The processors this machine has, 1 to 64.
+    static int allProcessors();
+
     // Settings of the encoder component; unset ones keep its defaults.
     std::optional<int> bitRate;
     std::optional<int> maxBitRate;
@@ -23,7 +26,7 @@ struct CliOptions {
     std::optional<TGogoTea::TSetOfUseUnit> units;
     std::optional<TThreadPriority> priority;
     std::optional<TGogoTea::TEncodeFormat> format;
-    std::optional<int> processors;
+    int processors = allProcessors();  // one file is encoded on this many
 
     QString output;     // -o: a folder for files, the file for standard input
     QStringList files;  // "-" stands for standard input

@@ -62,7 +62,8 @@ enum {
                                      return 0 or 1; 0 when the length is not known */
     GOGO_ITEM_EMPHASIS = 17,      /* 0 none (default), 1 50/15 us, 3 CCITT J.17 */
     GOGO_ITEM_VBR = 18,           /* VBR quality 0 (best) to 9; passing it turns VBR on (default: CBR) */
-    GOGO_ITEM_PROCESSORS = 19,    /* any count, default 1; every encode runs on the calling thread */
+    GOGO_ITEM_PROCESSORS = 19,    /* any count, default 1; above 1 a file source is encoded on that many
+                                     threads (at most 32); memory input always on the calling thread */
     GOGO_ITEM_OUTPUT_FORMAT = 26, /* 0 MP3 (default), 1 RIFF WAVE with MPEG layer 3, 2 RIFF RMP3 */
     GOGO_ITEM_VBR_RANGE = 30,     /* value1 minimum, value2 maximum kbit/s, 8 <= min <= max <= 320;
                                      with item 18 only; default LAME's */

@@ -4,6 +4,7 @@
 #include "FileSource.h"
 #include "GogoError.h"
 #include "MemorySource.h"
+#include "ParallelEncodeJob.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,18 +27,24 @@ std::unique_ptr<PcmSource> openSource(const EncoderSettings &settings)
     return source;
 }
 
-int32_t stepsFor(std::optional<std::uint64_t> frames, std::size_t framesPerStep)
+}  // namespace
+
+int32_t stepCount(std::optional<std::uint64_t> frames, std::size_t framesPerStep)
 {
     if (!frames)
         return 0;
-    // The step that takes the last samples also finishes; with none, one step finishes.
     const std::uint64_t steps = std::max<std::uint64_t>(1, (*frames + framesPerStep - 1) / framesPerStep);
     if (steps > static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max()))
         throw GogoError(GOGO_ERR_INPUT_FORMAT);
     return static_cast<int32_t>(steps);
 }
 
-}  // namespace
+std::unique_ptr<Encode> startEncode(const EncoderSettings &settings)
+{
+    if (auto parallel = ParallelEncodeJob::create(settings))
+        return parallel;
+    return std::make_unique<EncodeJob>(settings);
+}
 
 EncodeJob::EncodeJob(const EncoderSettings &settings)
     : source_(openSource(settings))
@@ -45,7 +52,7 @@ EncodeJob::EncodeJob(const EncoderSettings &settings)
     , lame_(settings, source_->format(), destinationKind_ == DestinationKind::File)
     , framesPerStep_(lame_.frameSamples())
     , decoder_(source_->format(), framesPerStep_)
-    , frameTotal_(stepsFor(source_->totalFrames(), framesPerStep_))
+    , frameTotal_(stepCount(source_->totalFrames(), framesPerStep_))
 {
     // Created last, so that a refused source or setting leaves no file behind.
     output_ = openOutput(*settings.destination, destinationKind_);

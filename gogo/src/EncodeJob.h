@@ -9,24 +9,40 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace gogo {
 
-// One encode from source to committed destination, a frame per step.
-// Destroying an unfinished job leaves no trace of its output.
-class EncodeJob {
+// One encode from source to committed destination, a step at a time.
+// Destroying an unfinished encode leaves no trace of its output.
+class Encode {
+public:
+    virtual ~Encode() = default;
+    // Steps encodeNextFrame() will take; 0 when the source does not tell its length.
+    virtual int32_t frameTotal() const = 0;
+    // Takes one frame's worth of source samples further. Returns true when
+    // the input is exhausted and the destination is complete.
+    virtual bool encodeNextFrame() = 0;
+};
+
+// Steps for a source of `frames` sample frames taken `framesPerStep` at a time:
+// the step that takes the last samples also finishes; with none, one step finishes.
+int32_t stepCount(std::optional<std::uint64_t> frames, std::size_t framesPerStep);
+
+// The encode the settings call for: several encoders when item 19 asks for
+// them and the source can be split, else one.
+std::unique_ptr<Encode> startEncode(const EncoderSettings &settings);
+
+// One encoder on the calling thread, a frame per step.
+class EncodeJob final : public Encode {
 public:
     // Opens and checks the source, looks at the destination, sets up LAME and
     // starts the output.
     // Throws GogoError with the detect-time codes.
     explicit EncodeJob(const EncoderSettings &settings);
 
-    // Steps encodeNextFrame() will take; 0 when the source does not tell its length.
-    int32_t frameTotal() const { return frameTotal_; }
-
-    // Reads one frame's worth of samples and encodes them. Returns true when
-    // the input is exhausted and the destination is complete.
-    bool encodeNextFrame();
+    int32_t frameTotal() const override { return frameTotal_; }
+    bool encodeNextFrame() override;
 
 private:
     void finish();

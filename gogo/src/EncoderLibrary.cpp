@@ -61,7 +61,7 @@ int32_t EncoderLibrary::detectConfigure()
         return GOGO_ERR_SEQUENCE;
     if (refusedItem_ != GOGO_OK)
         return GOGO_ERR_SETTINGS;
-    job_ = std::make_unique<EncodeJob>(settings_);
+    job_ = startEncode(settings_);
     frameTotal_ = job_->frameTotal();
     phase_ = Phase::Encoding;
     return GOGO_OK;

@@ -36,7 +36,7 @@ private:
     Phase phase_ = Phase::Idle;
     EncoderSettings settings_;
     int32_t refusedItem_ = GOGO_OK;  // first item refusal, reported by detect
-    std::unique_ptr<EncodeJob> job_;
+    std::unique_ptr<Encode> job_;
     int32_t frameTotal_ = 0;
 };
 

@@ -37,14 +37,21 @@ FileSource::FileSource(const std::string &path)
 
 std::size_t FileSource::read(void *buffer, std::size_t frames)
 {
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(frames, totalFrames_ - framesRead_));
+    const std::size_t done = readAt(buffer, framesRead_, frames);
+    framesRead_ += done;
+    return done;
+}
+
+std::size_t FileSource::readAt(void *buffer, std::uint64_t first, std::size_t frames) const
+{
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(frames, totalFrames_ - std::min(first, totalFrames_)));
     const std::size_t blockAlign = layout_.format.blockAlign();
-    const std::uint64_t offset = layout_.dataOffset + framesRead_ * blockAlign;
+    const std::uint64_t offset = layout_.dataOffset + first * blockAlign;
     // The frame total was promised from the file's size: a file that shrinks
     // under us is a read failure, not an early end.
-    if (readAt(fd_.get(), buffer, wanted * blockAlign, offset) < wanted * blockAlign)
+    if (gogo::readAt(fd_.get(), buffer, wanted * blockAlign, offset) < wanted * blockAlign)
         throw GogoError(GOGO_ERR_READ);
-    framesRead_ += wanted;
     return wanted;
 }
 

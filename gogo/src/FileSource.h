@@ -17,6 +17,9 @@ public:
     const PcmFormat &format() const override { return layout_.format; }
     std::optional<std::uint64_t> totalFrames() const override { return totalFrames_; }
     std::size_t read(void *buffer, std::size_t frames) override;
+    // Reads up to `frames` sample frames from sample frame `first` on, without
+    // moving the position read() goes on from; safe from several threads.
+    std::size_t readAt(void *buffer, std::uint64_t first, std::size_t frames) const;
     bool exhausted() const override { return framesRead_ == totalFrames_; }
 
 private:

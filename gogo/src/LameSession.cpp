@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <lame/lame.h>
+#include <mutex>
 
 namespace gogo {
 namespace {
@@ -108,6 +109,20 @@ int outputRateFor(const EncoderSettings &settings, const PcmFormat &input)
     return lame_get_out_samplerate(probe.get());
 }
 
+// LAME fills tables shared by all its encoders while it sets one up: the
+// encoders of one file, set up on several threads, are set up one at a time.
+std::mutex &setUpMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+lame_global_flags *lockedInit()
+{
+    const std::lock_guard lock(setUpMutex());
+    return lame_init();
+}
+
 }  // namespace
 
 void LameSession::Closer::operator()(lame_global_struct *flags) const
@@ -116,9 +131,10 @@ void LameSession::Closer::operator()(lame_global_struct *flags) const
 }
 
 LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input, bool reserveInfoTag)
-    : flags_(lame_init())
+    : flags_(lockedInit())
     , inputChannels_(input.channels)
 {
+    const std::lock_guard lock(setUpMutex());
     lame_global_flags *flags = flags_.get();
     if (!flags)
         throw GogoError(GOGO_ERR_NO_MEMORY);

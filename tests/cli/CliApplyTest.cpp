@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,8 +78,12 @@ TEST_F(CliApply, EachOptionReachesTheLibraryAsItsItem)
         std::vector<Item> expected;  // items that must be passed as shown
         std::vector<uint32_t> absent;
     } cases[] = {
+        // Without --threads every processor of the machine.
         {{},
-         {{GOGO_ITEM_BITRATE, 128}, {GOGO_ITEM_PSYCHO, 0}, {GOGO_ITEM_LOWPASS, 0}, {GOGO_ITEM_PROCESSORS, 1}},
+         {{GOGO_ITEM_BITRATE, 128},
+          {GOGO_ITEM_PSYCHO, 0},
+          {GOGO_ITEM_LOWPASS, 0},
+          {GOGO_ITEM_PROCESSORS, std::max(1u, std::thread::hardware_concurrency())}},
          {GOGO_ITEM_VBR, GOGO_ITEM_VBR_RANGE, GOGO_ITEM_EXT_FILTER, GOGO_ITEM_MS_PARAM}},
         {{"-b", "96"}, {{GOGO_ITEM_BITRATE, 96}}, {GOGO_ITEM_VBR, GOGO_ITEM_VBR_RANGE}},
         {{"-V", "3"}, {{GOGO_ITEM_VBR, 3}}, {GOGO_ITEM_VBR_RANGE}},

@@ -107,8 +107,8 @@ TEST(CliOptions, HelpSaysWhatUnitsAndThreadsDo)
 {
     const QString help = usageText().simplified();
     EXPECT_TRUE(help.contains("encodes the same way whatever the list")) << help.toStdString();
-    EXPECT_TRUE(help.contains("Processors the encoder may use (default 1); how many it does use is up to the encoder "
-                              "library"))
+    EXPECT_TRUE(help.contains("Processors to encode each file on (default: all of them). A WAV file is split across "
+                              "them; standard input is encoded on one."))
         << help.toStdString();
 }
 

@@ -1,0 +1,176 @@
+#include "ParallelEncodeJob.h"
+
+#include "FileIo.h"
+#include "GogoError.h"
+#include "LameSession.h"
+
+#include <algorithm>
+
+namespace gogo {
+namespace {
+
+// More threads than this would only cut the file finer.
+constexpr int kMaxWorkers = 32;
+
+int workersFor(const EncoderSettings &settings)
+{
+    return std::min(settings.processors, kMaxWorkers);
+}
+
+std::uint64_t framesOf(const FileSource &source, std::size_t frameSamples)
+{
+    return (source.totalFrames().value_or(0) + frameSamples - 1) / frameSamples;
+}
+
+}  // namespace
+
+std::unique_ptr<Encode> ParallelEncodeJob::create(const EncoderSettings &settings)
+{
+    const auto *path = std::get_if<std::string>(&settings.input);
+    if (workersFor(settings) < 2 || !path || !settings.destination)
+        return nullptr;
+    std::unique_ptr<FileSource> source;
+    std::size_t frameSamples = 0;
+    try {
+        source = std::make_unique<FileSource>(*path);
+        if (sameExistingFile(*path, *settings.destination))
+            return nullptr;
+        const LameSession probe(settings, source->format(), false);
+        // Frames line up with the source's samples only when LAME does not resample.
+        if (probe.streamInfo().sampleRate != source->format().sampleRate)
+            return nullptr;
+        frameSamples = probe.frameSamples();
+    } catch (const GogoError &) {
+        return nullptr;  // the single encoder finds the same fault and reports it
+    }
+    if (ChunkPlan(framesOf(*source, frameSamples), workersFor(settings)).count() < 2)
+        return nullptr;
+    return std::unique_ptr<Encode>(new ParallelEncodeJob(settings, std::move(source), frameSamples));
+}
+
+ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::unique_ptr<FileSource> source,
+                                     std::size_t frameSamples)
+    : settings_(settings)
+    , source_(std::move(source))
+    , frameSamples_(frameSamples)
+    , plan_(framesOf(*source_, frameSamples), workersFor(settings))
+    , frameTotal_(stepCount(source_->totalFrames(), frameSamples))
+    , packer_(settings.vbrQuality.has_value(),
+              [this](std::span<const unsigned char> frame) {
+                  tally_.add(frame);
+                  output_->append(frame);
+              })
+    , joiner_(plan_, settings.vbrQuality.has_value(), packer_,
+              [this](const ChunkSpan &span) { return encodeChunk(settings_, *source_, span, false, abort_); })
+    , window_(2 * static_cast<std::size_t>(workersFor(settings)))
+{
+    const DestinationKind kind = destinationKind(*settings.destination);
+    withInfoTag_ = kind == DestinationKind::File;
+    const LameSession lame(settings, source_->format(), withInfoTag_);
+    // Created last, so that a refused setting leaves no file behind.
+    output_ = openOutput(*settings.destination, kind);
+    container_ = makeContainerWriter(settings.outputFormat, lame.streamInfo());
+    container_->begin(*output_);
+    const std::size_t threads = std::min(plan_.count(), static_cast<std::size_t>(workersFor(settings)));
+    for (std::size_t i = 0; i < threads; ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+ParallelEncodeJob::~ParallelEncodeJob()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        abort_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread &worker : workers_)
+        worker.join();
+}
+
+void ParallelEncodeJob::work()
+{
+    for (;;) {
+        std::size_t k = 0;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock,
+                          [this] { return abort_ || nextChunk_ >= plan_.count() || nextChunk_ < joined_ + window_; });
+            if (abort_ || nextChunk_ >= plan_.count())
+                return;
+            k = nextChunk_++;
+        }
+        try {
+            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0 && withInfoTag_, abort_);
+            const std::lock_guard lock(mutex_);
+            ready_.emplace(k, std::move(chunk));
+        } catch (...) {
+            // Any failure fails the encode: the other workers stop too.
+            const std::lock_guard lock(mutex_);
+            if (!failure_)
+                failure_ = std::current_exception();
+            abort_ = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+EncodedChunk ParallelEncodeJob::take(std::size_t k)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || ready_.contains(k); });
+    if (failure_)
+        std::rethrow_exception(failure_);
+    EncodedChunk chunk = std::move(ready_.at(k));
+    ready_.erase(k);
+    joined_ = k + 1;
+    lock.unlock();
+    changed_.notify_all();
+    return chunk;
+}
+
+std::uint64_t ParallelEncodeJob::stepsJoined() const
+{
+    if (joined_ >= plan_.count())
+        return static_cast<std::uint64_t>(frameTotal_);
+    return joined_ == 0 ? 0 : plan_.boundary(joined_);
+}
+
+bool ParallelEncodeJob::encodeNextFrame()
+{
+    ++steps_;
+    if (steps_ < frameTotal_) {
+        while (stepsJoined() < static_cast<std::uint64_t>(steps_))
+            joinNext();
+        return false;
+    }
+    while (joined_ < plan_.count())
+        joinNext();
+    finish();
+    return true;
+}
+
+void ParallelEncodeJob::joinNext()
+{
+    const std::size_t k = joined_;
+    EncodedChunk chunk = take(k);
+    if (k == 0) {
+        // Stands in for the info tag until the stream is complete.
+        infoTag_ = std::move(chunk.infoTag);
+        output_->append(infoTag_);
+    }
+    joiner_.add(k, std::move(chunk));
+}
+
+void ParallelEncodeJob::finish()
+{
+    packer_.finish();
+    const std::uint64_t samples = source_->totalFrames().value_or(0);
+    if (!infoTag_.empty()) {
+        tally_.writeTag(infoTag_, samples, static_cast<int>(frameSamples_));
+        output_->overwrite(container_->streamOffset(), infoTag_);
+    }
+    container_->end(*output_, infoTag_.size() + tally_.bytes(), samples);
+    output_->commit();
+}
+
+}  // namespace gogo

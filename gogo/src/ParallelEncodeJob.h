@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ChunkEncoder.h"
+#include "ChunkJoiner.h"
+#include "ContainerWriter.h"
+#include "EncodeJob.h"
+#include "EncoderSettings.h"
+#include "FileSource.h"
+#include "InfoTag.h"
+#include "MainDataPacker.h"
+#include "OutputFile.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gogo {
+
+// One file encoded by several LAME encoders at once: the source is cut into
+// chunks (ChunkPlan), worker threads encode them, and the caller's steps join
+// them in order (ChunkJoiner) into one stream whose bit reservoir runs across
+// the joins.
+// Only a few chunks wait at a time, so memory does not grow with the file.
+class ParallelEncodeJob final : public Encode {
+public:
+    // Null when the settings or the source give nothing to split (one
+    // processor, memory input, a single chunk, an output rate other than the
+    // input's, or a fault the single encoder reports). Throws GogoError like
+    // EncodeJob for what it finds about the destination.
+    static std::unique_ptr<Encode> create(const EncoderSettings &settings);
+    ~ParallelEncodeJob() override;
+
+    int32_t frameTotal() const override { return frameTotal_; }
+    bool encodeNextFrame() override;
+
+private:
+    ParallelEncodeJob(const EncoderSettings &settings, std::unique_ptr<FileSource> source, std::size_t frameSamples);
+
+    void work();
+    EncodedChunk take(std::size_t k);
+    void joinNext();
+    void finish();
+    std::uint64_t stepsJoined() const;
+
+    EncoderSettings settings_;
+    std::unique_ptr<FileSource> source_;
+    std::size_t frameSamples_;
+    ChunkPlan plan_;
+    int32_t frameTotal_;
+    std::unique_ptr<OutputFile> output_;
+    std::unique_ptr<ContainerWriter> container_;
+    StreamTally tally_;
+    MainDataPacker packer_;
+    bool withInfoTag_;
+    std::vector<unsigned char> infoTag_;
+
+    ChunkJoiner joiner_;
+    std::size_t joined_ = 0;  // chunks taken by the caller's steps
+    int32_t steps_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t nextChunk_ = 0;                  // next chunk for a worker
+    std::map<std::size_t, EncodedChunk> ready_;  // encoded, not yet joined
+    std::exception_ptr failure_;
+    std::atomic<bool> abort_{false};
+    std::size_t window_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace gogo

@@ -1,0 +1,302 @@
+// Frames cut out of real LAME streams with their main data, laid out again,
+// and the info tag rewritten for what was laid out.
+#include "ChunkJoiner.h"
+#include "GogoError.h"
+#include "InfoTag.h"
+#include "MainDataPacker.h"
+#include "Mp3Decoder.h"
+#include "Mp3Frame.h"
+
+#include <gtest/gtest.h>
+#include <lame/lame.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+
+using namespace gogo;
+using gogotest::Bytes;
+
+namespace {
+
+struct StreamCase {
+    const char *name;
+    int rate;
+    int channels;
+    int kbps;  // 0: VBR
+    bool mpeg1;
+    std::size_t sideInfoBytes;
+    std::size_t frameBytes;  // without padding; 0 for VBR
+};
+
+void PrintTo(const StreamCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+struct LameOutput {
+    Bytes stream;  // the info tag frame first
+    Bytes tag;     // LAME's own info tag for it
+    std::size_t samples = 0;
+};
+
+// Tones with noise bursts and clicks, encoded by LAME.
+LameOutput encodeWithLame(const StreamCase &c, int seconds = 2)
+{
+    std::unique_ptr<lame_global_flags, int (*)(lame_global_flags *)> lame(lame_init(), lame_close);
+    lame_set_num_channels(lame.get(), c.channels);
+    lame_set_in_samplerate(lame.get(), c.rate);
+    lame_set_mode(lame.get(), c.channels == 1 ? MONO : JOINT_STEREO);
+    if (c.kbps > 0) {
+        lame_set_brate(lame.get(), c.kbps);
+    } else {
+        lame_set_VBR(lame.get(), vbr_mtrh);
+        lame_set_VBR_q(lame.get(), 2);
+    }
+    lame_set_bWriteVbrTag(lame.get(), 1);
+    EXPECT_GE(lame_init_params(lame.get()), 0);
+
+    LameOutput out;
+    out.samples = static_cast<std::size_t>(seconds * c.rate + 77);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+    std::vector<short> pcm;
+    for (std::size_t i = 0; i < out.samples; ++i) {
+        const double t = static_cast<double>(i) / c.rate;
+        double v = 0.3 * std::sin(2 * std::numbers::pi * 330 * t) + 0.1 * std::sin(2 * std::numbers::pi * 1700 * t);
+        if (std::fmod(t, 0.5) < 0.1)
+            v += noise(random);
+        if (i % 20000 < 10)
+            v = 0.9;
+        for (int ch = 0; ch < c.channels; ++ch)
+            pcm.push_back(static_cast<short>(v * (ch == 0 ? 30000 : 20000)));
+    }
+    out.stream.resize(pcm.size() * 2 + 7200);
+    int written = c.channels == 2
+                      ? lame_encode_buffer_interleaved(lame.get(), pcm.data(), static_cast<int>(out.samples),
+                                                       out.stream.data(), static_cast<int>(out.stream.size()))
+                      : lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), static_cast<int>(out.samples),
+                                           out.stream.data(), static_cast<int>(out.stream.size()));
+    written +=
+        lame_encode_flush(lame.get(), out.stream.data() + written, static_cast<int>(out.stream.size()) - written);
+    out.stream.resize(static_cast<std::size_t>(written));
+    out.tag.resize(4096);
+    out.tag.resize(lame_get_lametag_frame(lame.get(), out.tag.data(), out.tag.size()));
+    std::copy(out.tag.begin(), out.tag.end(), out.stream.begin());  // over the frame reserved for it
+    return out;
+}
+
+std::vector<Mp3Frame> split(const Bytes &stream)
+{
+    FrameSplitter splitter;
+    std::vector<Mp3Frame> frames;
+    splitter.append(stream, frames);
+    EXPECT_TRUE(splitter.empty());
+    return frames;
+}
+
+// The audio frames laid out again, behind the stream's own first frame (its info tag).
+Bytes repacked(const LameOutput &lame, const std::vector<Mp3Frame> &frames, bool variableSize)
+{
+    Bytes out(lame.stream.begin(), lame.stream.begin() + static_cast<std::ptrdiff_t>(frames[0].header.frameBytes()));
+    MainDataPacker packer(
+        variableSize, [&](std::span<const unsigned char> frame) { out.insert(out.end(), frame.begin(), frame.end()); });
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        packer.add(frames[i]);
+    packer.finish();
+    return out;
+}
+
+class StreamSurgeryTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamSurgeryTest, FramesAreCutWithTheirHeadersAndMainData)
+{
+    const StreamCase &c = GetParam();
+    const LameOutput lame = encodeWithLame(c);
+    const std::vector<Mp3Frame> frames = split(lame.stream);
+    ASSERT_GT(frames.size(), 10u);
+
+    std::size_t bytes = 0;
+    for (const Mp3Frame &frame : frames) {
+        EXPECT_EQ(frame.header.mpeg1, c.mpeg1);
+        EXPECT_EQ(frame.header.sampleRate, c.rate);
+        EXPECT_EQ(frame.header.channels, c.channels);
+        EXPECT_EQ(frame.header.sideInfoBytes(), c.sideInfoBytes);
+        if (c.kbps > 0) {
+            EXPECT_EQ(frame.header.frameBytes(), c.frameBytes + (frame.header.padding ? 1 : 0));
+        }
+        EXPECT_EQ(frame.mainData.size(), frame.side.mainDataBytes(frame.header));
+        EXPECT_LE(static_cast<std::size_t>(frame.side.mainDataBegin), frame.header.maxMainDataBegin());
+        bytes += frame.header.frameBytes();
+    }
+    EXPECT_EQ(bytes, lame.stream.size());
+}
+
+TEST_P(StreamSurgeryTest, LaidOutAgainItDecodesToTheSameSamples)
+{
+    const StreamCase &c = GetParam();
+    const LameOutput lame = encodeWithLame(c);
+    const Bytes again = repacked(lame, split(lame.stream), c.kbps == 0);
+
+    const gogotest::DecodedAudio original = gogotest::decodeMp3(lame.stream);
+    const gogotest::DecodedAudio decoded = gogotest::decodeMp3(again);
+    ASSERT_EQ(original.samples.size(), lame.samples * static_cast<std::size_t>(c.channels));
+    EXPECT_EQ(decoded.samples, original.samples);
+    if (c.kbps > 0) {
+        EXPECT_EQ(again.size(), lame.stream.size());
+    }
+}
+
+TEST_P(StreamSurgeryTest, TheRewrittenTagIsLamesOwn)
+{
+    const StreamCase &c = GetParam();
+    const LameOutput lame = encodeWithLame(c);
+    const std::vector<Mp3Frame> frames = split(lame.stream);
+    StreamTally tally;
+    std::size_t pos = frames[0].header.frameBytes();
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        tally.add(std::span(lame.stream).subspan(pos, frames[i].header.frameBytes()));
+        pos += frames[i].header.frameBytes();
+    }
+    // LAME's tag with everything the tally stands for wiped out.
+    Bytes tag = lame.tag;
+    const auto field = [&](std::size_t offset) {
+        return tag.begin() + static_cast<std::ptrdiff_t>(frames[0].header.prefixBytes() + offset);
+    };
+    std::fill(field(8), field(116), 0);  // frames, bytes, seek table
+    *field(142) &= 0xF0;                 // padding, high bits
+    *field(143) = 0;
+    std::fill(field(148), field(156), 0);  // music length, music CRC, tag CRC
+    ASSERT_NE(tag, lame.tag);
+    tally.writeTag(tag, lame.samples, c.mpeg1 ? 1152 : 576);
+    EXPECT_EQ(tag, lame.tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lame, StreamSurgeryTest,
+                         ::testing::Values(StreamCase{"mpeg1Stereo128", 44100, 2, 128, true, 32, 417},
+                                           StreamCase{"mpeg1Mono64", 48000, 1, 64, true, 17, 192},
+                                           StreamCase{"mpeg1Stereo320", 32000, 2, 320, true, 32, 1440},
+                                           StreamCase{"mpeg2Stereo64", 22050, 2, 64, false, 17, 208},
+                                           StreamCase{"mpeg25Mono32", 11025, 1, 32, false, 9, 208},
+                                           StreamCase{"mpeg1StereoVbr", 44100, 2, 0, true, 32, 0}));
+
+Mp3Frame firstAudioFrame(const StreamCase &c)
+{
+    return split(encodeWithLame(c).stream).at(5);
+}
+
+TEST(MainDataPackerTest, AFixedFrameThatDoesNotFitIsRefusedAVariableOneGrows)
+{
+    Mp3Frame frame = firstAudioFrame({"cbr", 44100, 2, 128, true, 32, 417});
+    const std::size_t area = frame.header.frameBytes() - frame.header.prefixBytes();
+    frame.mainData.assign(area + 1, 0x5A);  // nothing before it to borrow from
+
+    MainDataPacker fixed(false, [](std::span<const unsigned char>) {});
+    EXPECT_FALSE(fixed.fits(frame));
+    EXPECT_THROW(fixed.add(frame), GogoError);
+
+    Bytes out;
+    MainDataPacker growing(
+        true, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+    growing.add(frame);
+    growing.finish();
+    const auto header = parseFrameHeader(out);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->kbps(), 160);
+    EXPECT_EQ(out.size(), header->frameBytes());
+    EXPECT_EQ(out[header->prefixBytes() + area], 0x5A);
+}
+
+TEST(MainDataPackerTest, LaterFramesBorrowWhatEarlierOnesLeft)
+{
+    Mp3Frame small = firstAudioFrame({"cbr", 44100, 2, 128, true, 32, 417});
+    const std::size_t area = small.header.frameBytes() - small.header.prefixBytes();
+    small.mainData.assign(area - 100, 1);
+    Mp3Frame big = small;
+    big.mainData.assign(area + 100, 2);
+    // As if their own encoder had had a full reservoir.
+    small.side.mainDataBegin = big.side.mainDataBegin = 511;
+
+    Bytes out;
+    MainDataPacker packer(
+        false, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+    EXPECT_TRUE(packer.fitInTurn(std::vector<Mp3Frame>{small, big}));
+    EXPECT_FALSE(packer.fitInTurn(std::vector<Mp3Frame>{big, small}));
+    packer.add(small);
+    packer.add(big);
+    packer.finish();
+    // The big frame's data starts 100 bytes back, in the small frame's area.
+    const std::size_t second = small.header.frameBytes();
+    ASSERT_EQ(out.size(), 2 * second);
+    EXPECT_EQ(parseSideInfo(small.header, std::span(out).subspan(second + 4)).mainDataBegin, 100);
+    EXPECT_EQ(out[second - 101], 1);
+    EXPECT_EQ(out[second - 100], 2);
+    EXPECT_EQ(out.back(), 2);
+}
+
+// Two chunks cut from one LAME stream: joined, they are that stream again;
+// where no frame of the overlap may follow, the earlier chunk's encoder is asked to go on.
+class ChunkJoinerTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrHasTheChunkEncodedAgain)
+{
+    const bool blocked = GetParam();
+    const LameOutput lame = encodeWithLame({"cbr", 44100, 2, 128, true, 32, 417}, 4);
+    std::vector<Mp3Frame> frames = split(lame.stream);
+    frames.erase(frames.begin());  // the info tag frame
+    const ChunkPlan plan(frames.size(), 2);
+    ASSERT_EQ(plan.count(), 2u);
+    const ChunkSpan second = plan.span(1);
+    const std::uint64_t overlapEnd = plan.span(0).keepEnd;
+    const auto chunkOf = [&](std::uint64_t from, std::uint64_t to) {
+        EncodedChunk chunk;
+        chunk.firstFrame = from;
+        chunk.frames.assign(frames.begin() + static_cast<std::ptrdiff_t>(from),
+                            frames.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(to, frames.size())));
+        return chunk;
+    };
+    EncodedChunk later = chunkOf(second.keepFrom, second.keepEnd);
+    if (blocked) {
+        // Every frame of the overlap opens with a window its predecessor cannot lead into.
+        for (std::uint64_t j = second.keepFrom; j < overlapEnd; ++j)
+            for (int ch = 0; ch < 2; ++ch)
+                later.frames[j - second.keepFrom].side.granule[0][ch].blockType =
+                    blockTypesFollow(frames[j - 1].lastBlockType(ch), 0) ? 2 : 0;
+    }
+
+    Bytes out(lame.stream.begin(), lame.stream.begin() + static_cast<std::ptrdiff_t>(lame.tag.size()));
+    MainDataPacker packer(
+        false, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+    std::vector<ChunkSpan> asked;
+    ChunkJoiner joiner(plan, false, packer, [&](const ChunkSpan &span) {
+        asked.push_back(span);
+        return chunkOf(span.keepFrom, span.keepEnd);
+    });
+    joiner.add(0, chunkOf(0, overlapEnd));
+    joiner.add(1, std::move(later));
+    packer.finish();
+
+    EXPECT_EQ(joiner.reencoded(), blocked ? 1u : 0u);
+    if (blocked) {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].encoderStart, 0u);
+        EXPECT_EQ(asked[0].keepFrom, overlapEnd);
+        EXPECT_EQ(asked[0].keepEnd, ChunkSpan::kToEnd);
+    }
+    EXPECT_EQ(gogotest::decodeMp3(out).samples, gogotest::decodeMp3(lame.stream).samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlap, ChunkJoinerTest, ::testing::Values(false, true));
+
+TEST(BlockTypesTest, AShortWindowOpensAndClosesInOrder)
+{
+    // [previous][next]: 0 long, 1 start, 2 short, 3 stop.
+    constexpr bool kFollows[4][4] = {
+        {true, true, false, false}, {false, false, true, true}, {false, false, true, true}, {true, true, false, false}};
+    for (int previous = 0; previous < 4; ++previous)
+        for (int next = 0; next < 4; ++next)
+            EXPECT_EQ(blockTypesFollow(previous, next), kFollows[previous][next]) << previous << " then " << next;
+}
+
+}  // namespace
