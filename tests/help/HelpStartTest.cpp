@@ -1,7 +1,7 @@
 // The program started as a user starts it, from another current folder, on
 // the scripted encoder library. Built three times: with the recording help
 // engine, without any engine, and with an engine that lacks HtmlHelpA
-// (WAVFORGE_TEST_ENGINE_PRESENT 1, 0, 0).
+// (WAVFORGE_TEST_ENGINE_PRESENT 1, 0, 0; WAVFORGE_TEST_SUITE names each).
 
 #include "RecordingEngine.h"
 #include "SPHTMLHelpState.h"
@@ -91,7 +91,10 @@ protected:
     }
 };
 
-TEST_F(HelpStartTest, TheViewerStartsBeforeTheFirstWindowAndEndsAfterTheLast)
+// Each build has a suite name of its own.
+using WAVFORGE_TEST_SUITE = HelpStartTest;
+
+TEST_F(WAVFORGE_TEST_SUITE, TheViewerStartsBeforeTheFirstWindowAndEndsAfterTheLast)
 {
     const ProgramRun run = start();
     EXPECT_TRUE(run.mainShown);
