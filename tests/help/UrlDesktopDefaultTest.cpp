@@ -1,6 +1,6 @@
 #include "pvlUrl.h"
 
-#include "../app/QtPrinters.h"
+#include "QtPrinters.h"
 #include "RecordingProgram.h"
 #include "TemporaryDesktop.h"
 #include "TemporaryHive.h"

@@ -1,6 +1,6 @@
 #include "ProcessLaunch.h"
 
-#include "../app/QtPrinters.h"
+#include "QtPrinters.h"
 #include "RecordingProgram.h"
 #include "TemporaryHive.h"
 
