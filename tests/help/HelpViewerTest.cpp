@@ -92,8 +92,8 @@ TEST_F(HelpViewerTest, StartsWithTheEngineAsViewerNumberTwoWithoutAWord)
 TEST_F(HelpViewerTest, EachRequestReachesTheEngineWithItsFileText)
 {
     auto &help = platform::helpSystem();
-    EXPECT_THAT(after([&] { help.RequestContents(); }), ElementsAre(shown(HH_DISPLAY_TOC, programHelpFile)))
-        << "contents before any F1: the application's help file";
+    EXPECT_THAT(after([&] { click("Contents1"); }), ElementsAre(shown(HH_DISPLAY_TOC, programHelpFile)))
+        << "Help > Contents before any F1: the application's help file";
     EXPECT_THAT(afterF1(files()), ElementsAre(shown(HH_HELP_CONTEXT, programHelpFile, 1000)));
     EXPECT_THAT(afterF1(*settings->ComboBox2), ElementsAre(shown(HH_HELP_CONTEXT, programHelpFile, 1001)))
         << "the options dialog's help file is the program folder's";
@@ -129,14 +129,13 @@ TEST_F(HelpViewerTest, TheOptionsFileBecomesCurrentAndContentsGoesThere)
     settings->HelpFile = optionsFile;
     EXPECT_THAT(afterF1(*settings->CheckBox1), ElementsAre(shown(HH_HELP_CONTEXT, optionsFile, 1001)));
     EXPECT_EQ(HtmlHelpViewer->FManager->CurrentHelpFile(), optionsFile);
-    EXPECT_THAT(after([] { platform::helpSystem().RequestContents(); }),
-                ElementsAre(shown(HH_DISPLAY_TOC, optionsFile)));
+    EXPECT_THAT(after([&] { click("Contents1"); }), ElementsAre(shown(HH_DISPLAY_TOC, optionsFile)));
 }
 
 TEST_F(HelpViewerTest, AHelpFileThatIsNotThereShowsNothingAndSaysNothing)
 {
     qApp->setProperty("HelpFile", elsewhere.filePath("missing.chm"));
-    EXPECT_THAT(after([] { platform::helpSystem().RequestContents(); }), IsEmpty());
+    EXPECT_THAT(after([&] { click("Contents1"); }), IsEmpty());
     settings->HelpFile = "wavforge.chm";  // a bare name: the current folder's, where there is none
     EXPECT_THAT(afterF1(*settings->CheckBox1), IsEmpty());
     EXPECT_THAT(shownBoxes(), IsEmpty());
