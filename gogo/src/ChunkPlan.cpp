@@ -6,10 +6,12 @@ namespace gogo {
 
 ChunkPlan::ChunkPlan(std::uint64_t frames, int workers)
 {
-    const std::uint64_t share =
-        (frames + static_cast<std::uint64_t>(workers) - 1) / static_cast<std::uint64_t>(workers);
-    const std::uint64_t cycles = std::max<std::uint64_t>(1, (share + kPaddingCycle - 1) / kPaddingCycle);
-    chunkFrames_ = std::min(kMaxChunkFrames, cycles * kPaddingCycle);
+    // Every worker gets the same number of chunks of about the same size, so
+    // that none is left with the last one alone.
+    const auto n = static_cast<std::uint64_t>(workers);
+    const std::uint64_t rounds = std::max<std::uint64_t>(1, (frames + n * kMaxChunkFrames - 1) / (n * kMaxChunkFrames));
+    const std::uint64_t share = (frames + n * rounds - 1) / (n * rounds);
+    chunkFrames_ = std::max<std::uint64_t>(1, (share + kPaddingCycle - 1) / kPaddingCycle) * kPaddingCycle;
     // A chunk is worth starting when the one before it can end inside the input.
     while (boundary(count_) + kOverlap + kTailMargin < frames)
         ++count_;

@@ -119,6 +119,23 @@ EncodeOutcome finishEncode(const std::vector<Item> &items)
     return outcome;
 }
 
+// Memory input cannot be read ahead: with four processors it is the single
+// encoder's stream, byte for byte.
+TEST_F(GogoTest, MemoryInputStaysOnOneEncoder)
+{
+    const SampleCoding coding;
+    const Bytes pcm = toneSamples(coding, 20 * 44100, kTone);  // a file this long would be split
+    std::vector<Bytes> outputs;
+    for (uint32_t processors : {1u, 4u}) {
+        MemoryFeed::start(pcm);
+        std::vector<Item> items = memoryItems(coding, static_cast<int32_t>(pcm.size()), path("out.mp3"));
+        items.push_back({GOGO_ITEM_PROCESSORS, processors});
+        ASSERT_EQ(finishEncode(items).lastResult, GOGO_END);
+        outputs.push_back(readFile(path("out.mp3")));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 struct MemoryCase {
     const char *name;
     SampleCoding coding;
