@@ -11,36 +11,6 @@ using namespace gogotest;
 
 namespace {
 
-struct FrameHeader {
-    int bitrateKbps;
-    int emphasis;
-};
-
-// The headers of the MPEG audio layer III frames that make up `mp3`, front
-// to back; empty when a frame does not start where the previous one ends.
-std::vector<FrameHeader> frameHeaders(const Bytes &mp3)
-{
-    static constexpr int kMpeg1Kbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, -1};
-    static constexpr int kMpeg2Kbps[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, -1};
-    static constexpr int kMpeg1Rates[] = {44100, 48000, 32000, -1};
-    std::vector<FrameHeader> headers;
-    std::size_t pos = 0;
-    while (pos + 4 <= mp3.size()) {
-        const unsigned char *h = mp3.data() + pos;
-        const int version = (h[1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
-        if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || ((h[1] >> 1) & 3) != 1 || version == 1)
-            return {};
-        const bool mpeg1 = version == 3;
-        const int kbps = (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[h[2] >> 4];
-        const int rate = kMpeg1Rates[(h[2] >> 2) & 3] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-        if (kbps <= 0 || rate <= 0)
-            return {};
-        headers.push_back({kbps, h[3] & 3});
-        pos += static_cast<std::size_t>((mpeg1 ? 144000 : 72000) * kbps / rate + ((h[2] >> 1) & 1));
-    }
-    return headers;
-}
-
 struct HeaderCase {
     const char *name;
     SampleCoding coding;

@@ -46,6 +46,16 @@ protected:
     std::string folder_;
 };
 
+struct FrameHeader {
+    int bitrateKbps;
+    int emphasis;
+};
+
+// The headers of the MPEG audio layer III frames that make up `mp3`, front
+// to back (the info tag frame first); empty when a frame does not start where
+// the previous one ends.
+std::vector<FrameHeader> frameHeaders(const Bytes &mp3);
+
 // The bytes of the first chunk `id` in a RIFF file, or empty when there is none.
 Bytes riffChunk(const Bytes &file, const std::string &id);
 

@@ -68,25 +68,6 @@ std::string decoderComplaints(const std::string &file)
     return out;
 }
 
-// Bit rates of the audio frames (the info tag frame left out).
-std::vector<int> audioFrameKbps(const Bytes &mp3)
-{
-    static constexpr int kKbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-    std::vector<int> rates;
-    for (std::size_t pos = 0; pos + 4 <= mp3.size();) {
-        if (mp3[pos] != 0xFF || (mp3[pos + 1] & 0xFE) != 0xFA)  // MPEG-1 layer III only here
-            return {};
-        const int kbps = kKbps[mp3[pos + 2] >> 4];
-        if (kbps == 0)
-            return {};
-        rates.push_back(kbps);
-        pos += static_cast<std::size_t>(144000 * kbps / kRate + ((mp3[pos + 2] >> 1) & 1));
-    }
-    if (!rates.empty())
-        rates.erase(rates.begin());
-    return rates;
-}
-
 double squaredError(const DecodedAudio &decoded, const std::vector<double> &source, int64_t from, int64_t to)
 {
     double error = 0;
@@ -137,12 +118,17 @@ TEST_P(ParallelSettingsTest, JoinedStreamIsGaplessCleanAndAtTheSetRate)
     const DecodedAudio decoded = decodeMp3(joined);
     EXPECT_EQ(decoded.frames(), static_cast<std::size_t>(frames));
     EXPECT_EQ(decoderComplaints(path("out.mp3")), "");
-    const std::vector<int> kbps = audioFrameKbps(joined);
-    ASSERT_GT(kbps.size(), 200u);
-    if (c.cbrKbps > 0)
-        EXPECT_EQ(std::count(kbps.begin(), kbps.end(), c.cbrKbps), static_cast<std::ptrdiff_t>(kbps.size()));
-    else
-        EXPECT_GT(std::set<int>(kbps.begin(), kbps.end()).size(), 2u);
+    std::vector<FrameHeader> headers = frameHeaders(joined);
+    ASSERT_GT(headers.size(), 200u);
+    headers.erase(headers.begin());  // the info tag frame
+    std::set<int> kbps;
+    for (const FrameHeader &header : headers)
+        kbps.insert(header.bitrateKbps);
+    if (c.cbrKbps > 0) {
+        EXPECT_EQ(kbps, std::set<int>{c.cbrKbps});
+    } else {
+        EXPECT_GT(kbps.size(), 2u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
