@@ -7,6 +7,7 @@
 #include "Startup.h"
 
 #include "ComponentTree.h"
+#include "RecordingMessageBoxes.h"
 #include "TemporaryHive.h"
 
 #include <QAbstractButton>
@@ -37,6 +38,9 @@ protected:
     // taking what the main window showed then.
     FirstShowing start()
     {
+        // The help engine beside the program loads without a word; a box
+        // would be a fault, and must not block.
+        InstalledRecordingMessageBoxes boxes;
         FirstShowing shown;
         QTimer::singleShot(0, qApp, [&shown] {
             auto *main = qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("main")));
@@ -53,6 +57,7 @@ protected:
             main->close();
         });
         EXPECT_EQ(runWavforge(*qobject_cast<QApplication *>(qApp), {}), 0);
+        EXPECT_TRUE(boxes->boxes().empty());
         return shown;
     }
 
