@@ -9,7 +9,6 @@
 #include <SideBarMenu.h>
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -58,15 +57,6 @@ SideBarMenu *addDropDown(QMenuBar &bar, const char *name, const QString &title, 
 }
 
 }  // namespace
-
-QFont pixelFont(int pixels, bool bold)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 MainForm::MainForm(QMainWindow &window)
 {

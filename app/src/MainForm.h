@@ -4,7 +4,7 @@
 // named, captioned and placed, but not yet bound to any handler. Every named
 // component is a child of the window, so the component tree finds it.
 
-#include <QFont>
+#include <PixelFont.h>
 
 class CaptionedToolButton;
 class FileListView;
@@ -14,9 +14,6 @@ class QFrame;
 class QMainWindow;
 class SideBarMenu;
 class StatusPanels;
-
-// The desktop's sans-serif font at a pixel size.
-QFont pixelFont(int pixels, bool bold = false);
 
 class MainForm {
 public:

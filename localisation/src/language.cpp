@@ -6,6 +6,8 @@
 #include "ErrorReport.h"
 #include "Lang.h"
 
+#include <PixelFont.h>
+
 #include <QComboBox>
 #include <QPushButton>
 
@@ -40,10 +42,7 @@ Tlangdlg::Tlangdlg(TLanguage &language, const QString &path, int32_t &storedLang
 {
     setObjectName(QStringLiteral("langdlg"));
     setWindowTitle(QStringLiteral("Select language"));
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(fontPixels);
-    setFont(font);
+    setFont(pixelFont(fontPixels));
     move(windowPosition);
     setFixedSize(clientSize);
 

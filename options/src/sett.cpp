@@ -2,11 +2,12 @@
 
 #include "ErrorReport.h"
 #include "GogoTea.h"
+
 #include "ProgramFolder.h"
+#include <PixelFont.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -44,14 +45,6 @@ constexpr PriorityItem priorities[] = {
     {"Normal", ThreadPriorities::tpNormal},
     {"Time Critical", ThreadPriorities::tpTimeCritical},
 };
-
-QFont windowFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 template <class W>
 W *place(QWidget *parent, const char *name, QRect geometry)
@@ -110,7 +103,7 @@ Tsettings::Tsettings(TGogoTea &gogo, QWidget *parent) : QWidget(parent, Qt::Dial
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/wavforge.svg")));
-    setFont(windowFont());
+    setFont(pixelFont(11));
     // The outer 275 by 423 less the frame the window manager draws.
     setFixedSize(267, 389);
     move(299, 126);
