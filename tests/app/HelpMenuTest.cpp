@@ -4,11 +4,11 @@
 #include "MainWindowFixture.h"
 #include "QtPrinters.h"
 
+#include "HtmlOpenCommand.h"
 #include "MakerInfo.h"
 #include "RecordingProgram.h"
 #include "TemporaryDesktop.h"
 
-#include "Registry.h"
 #include "pvlUrl.h"
 
 #include <gmock/gmock.h>
@@ -19,28 +19,14 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// No desktop default browser: only what a test registers in its hive counts.
-class NoDesktopBrowser : public TemporaryDesktop {
-public:
-    void SetUp() override { install({}, QString()); }
-};
-const auto *const desktop = ::testing::AddGlobalTestEnvironment(new NoDesktopBrowser);
-
-void storeDefault(const QString &key, const QString &value)
-{
-    platform::Registry registry(platform::RegistryRoot::ClassesRoot);
-    ASSERT_TRUE(registry.openKey(key, true));
-    registry.writeString(QString(), value);
-}
+const auto *const desktop = ::testing::AddGlobalTestEnvironment(new DesktopWithoutBrowser);
 
 class HelpLinks : public MainWindowFixture {
 protected:
     // The browser as desktops register it: the quoted placeholder last.
     void registerBrowser(const QString &program) const
     {
-        storeDefault(QStringLiteral(".htm"), QStringLiteral("WavforgeTest.Html"));
-        storeDefault(QStringLiteral("WavforgeTest.Html\\shell\\open\\command"),
-                     QLatin1Char('"') + program + QStringLiteral("\" \"%1\""));
+        registerHtmlOpenCommand(QLatin1Char('"') + program + QStringLiteral("\" \"%1\""));
     }
 };
 

@@ -1,7 +1,8 @@
 #include "pvlUrl.h"
 
-#include "QtPrinters.h"
 #include "ClassRegistry.h"
+#include "HtmlOpenCommand.h"
+#include "QtPrinters.h"
 #include "RecordingProgram.h"
 #include "TemporaryDesktop.h"
 #include "TemporaryHive.h"
@@ -20,29 +21,9 @@ using ::testing::SizeIs;
 
 namespace {
 
-// The desktop knows no browser: only what a test stores in the hive counts.
-class EmptyDesktop : public TemporaryDesktop {
-public:
-    void SetUp() override { install({}, QString()); }
-};
-const auto *const desktop = ::testing::AddGlobalTestEnvironment(new EmptyDesktop);
+const auto *const desktop = ::testing::AddGlobalTestEnvironment(new DesktopWithoutBrowser);
 
 const QString Address = QStringLiteral("http://example.org/page?a=1&b=2");
-const QString DocumentType = QStringLiteral("WavforgeTest.Document");
-
-void storeDefault(const QString &key, const std::optional<QString> &value)
-{
-    Registry registry(RegistryRoot::ClassesRoot);
-    ASSERT_TRUE(registry.openKey(key, true));
-    if (value)
-        registry.writeString(QString(), *value);
-}
-
-void registerCommand(const QString &command)
-{
-    storeDefault(QStringLiteral(".htm"), DocumentType);
-    storeDefault(DocumentType + QStringLiteral("\\shell\\open\\command"), command);
-}
 
 // A command of `total` UTF-8 bytes: the program and one padding argument.
 QString commandOfBytes(const QString &program, qsizetype total)
@@ -57,7 +38,7 @@ protected:
     {
         return text.replace(QStringLiteral("{p}"), browser_.path()).replace(QStringLiteral("{s}"), spaced_.path());
     }
-    void registerBrowser(const QString &command) const { registerCommand(filled(command)); }
+    void registerBrowser(const QString &command) const { registerHtmlOpenCommand(filled(command)); }
     // What the browser started by an open of `url` received.
     std::vector<QStringList> openAndRecord(const QString &url, TpvlUrl::TUrlShowCmd show = TpvlUrl::ssShowDefault)
     {
@@ -170,7 +151,7 @@ TEST_F(UrlLauncher, ReadKeyDefaultTakesAtMost259BytesAndLeavesTheValueAloneOnFai
                  {QString::fromUtf8("up to\0here", 10), 0},
                  {QString(5, QLatin1Char('a')) + QChar(0) + QString(260, QLatin1Char('b')), platform::ErrorMoreData}};
     for (const auto &row : table) {
-        storeDefault(QStringLiteral("Key"), row.stored);
+        storeClassesDefault(QStringLiteral("Key"), row.stored);
         QString value = QStringLiteral("before");
         EXPECT_EQ(TpvlUrl::ReadKeyDefault(RegistryRoot::ClassesRoot, QStringLiteral("Key"), value), row.status);
         EXPECT_EQ(value, row.status == 0 ? row.stored.section(QChar(0), 0, 0) : QStringLiteral("before"));
@@ -200,7 +181,7 @@ TEST_P(UrlLookupFailure, StartsNothingAndReportsNothing)
     EXPECT_NO_THROW(url_.OpenInBrowser());
     // A launch that works afterwards must be the only one.
     const QString longest = commandOfBytes(browser_.path(), 259);
-    registerCommand(longest);
+    registerHtmlOpenCommand(longest);
     EXPECT_THAT(openAndRecord(QStringLiteral("works")), ElementsAre(QStringList{longest.section(' ', -1), "works"}));
 }
 
@@ -209,14 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookupFailure{"nothing registered", [](const QString &) {}},
                       LookupFailure{"a type without open command",
                                     [](const QString &) {
-                                        storeDefault(QStringLiteral(".htm"), DocumentType);
-                                        storeDefault(DocumentType + QStringLiteral("\\shell\\open"),
-                                                     QStringLiteral("x"));
+                                        storeClassesDefault(QStringLiteral(".htm"), testDocumentType);
+                                        storeClassesDefault(testDocumentType + QStringLiteral("\\shell\\open"),
+                                                            QStringLiteral("x"));
                                     }},
                       LookupFailure{".htm without a type",
-                                    [](const QString &) { storeDefault(QStringLiteral(".htm"), std::nullopt); }},
-                      LookupFailure{"a command of 260 bytes",
-                                    [](const QString &browser) { registerCommand(commandOfBytes(browser, 260)); }}));
+                                    [](const QString &) { storeClassesDefault(QStringLiteral(".htm"), std::nullopt); }},
+                      LookupFailure{"a command of 260 bytes", [](const QString &browser) {
+                                        registerHtmlOpenCommand(commandOfBytes(browser, 260));
+                                    }}));
 
 TEST_F(UrlLauncher, AProgramThatCannotStartIsReportedAndChangesNothing)
 {
@@ -225,7 +207,7 @@ TEST_F(UrlLauncher, AProgramThatCannotStartIsReportedAndChangesNothing)
     plain.close();
     for (const QString &command : {path(QStringLiteral("missing")) + QStringLiteral(" \"%1\""),
                                    QLatin1Char('"') + plain.fileName() + QStringLiteral("\" \"%1\""), QString()}) {
-        registerCommand(command);
+        registerHtmlOpenCommand(command);
         url_.SetUrl(Address);
         url_.SetUrlShowCommand(TpvlUrl::ssShowNormal);
         try {

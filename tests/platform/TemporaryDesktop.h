@@ -59,3 +59,9 @@ private:
 
     QTemporaryDir root_;
 };
+
+// A desktop that knows no browser: only what a test stores in its hive counts.
+class DesktopWithoutBrowser : public TemporaryDesktop {
+public:
+    void SetUp() override { install({}, QString()); }
+};
