@@ -181,6 +181,26 @@ TEST_F(ParallelEncodeTest, JoinsCostNoQuality)
     }
 }
 
+// The containers around a joined stream: RIFF WAVE sizes and sample count
+// of the joined stream; a device takes it without the info tag.
+TEST_F(ParallelEncodeTest, JoinedStreamGoesIntoEveryContainer)
+{
+    const int64_t frames = 6 * kRate + 5;
+    writeFile(path("in.wav"), wavOf(musicLike(frames, {})));
+
+    const Bytes riff = encode(path("in.wav"), 2, {{GOGO_ITEM_OUTPUT_FORMAT, 1}}, "out.wav");
+    const Bytes data = riffChunk(riff, "data");
+    const Bytes fact = riffChunk(riff, "fact");
+    ASSERT_EQ(fact.size(), 4u);
+    EXPECT_EQ(fact[0] | fact[1] << 8 | fact[2] << 16 | fact[3] << 24, frames);
+    EXPECT_EQ(riff.size(), 8 + (riff[4] | riff[5] << 8 | riff[6] << 16 | static_cast<std::size_t>(riff[7]) << 24));
+    EXPECT_EQ(decodeMp3(data).frames(), static_cast<std::size_t>(frames));
+
+    std::vector<Item> items = fileItems(path("in.wav"), "/dev/null");
+    items.push_back({GOGO_ITEM_PROCESSORS, 2});
+    EXPECT_EQ(runEncode(items).lastResult, GOGO_END);
+}
+
 // A file too short to split is the single encoder's, byte for byte.
 TEST_F(ParallelEncodeTest, WhatCannotBeSplitIsTheSingleEncodersStream)
 {
