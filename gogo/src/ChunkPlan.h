@@ -20,9 +20,9 @@ struct ChunkSpan {
 };
 
 // How a file is cut into chunks for several encoders. Chunk k (k >= 1) is
-// encoded from frame k * chunkFrames on, with `leadIn` frames to settle before
-// the frames it gives from boundary(k) on; its neighbour before it runs on
-// `overlap` frames past that boundary, and the two are joined inside the overlap.
+// encoded from start(k) on, with `leadIn` frames to settle before the frames
+// it gives from boundary(k) on; its neighbour before it runs on `overlap`
+// frames past that boundary, and the two are joined inside the overlap.
 class ChunkPlan {
 public:
     // LAME's CBR padding pattern repeats every 49 frames at 44.1 kHz and its
@@ -34,18 +34,22 @@ public:
     static constexpr std::uint64_t kOverlap = 10;
     // Input beyond the last kept frame, so that the end of the input does not reach it.
     static constexpr std::uint64_t kTailMargin = 2;
+    // Frames a chunk's encoder reads beyond the start of the next chunk.
+    static constexpr std::uint64_t kExtraFrames = kLeadIn + kOverlap + kTailMargin;
 
     // `frames`: frames of source samples; `workers`: encoders running at once.
     ChunkPlan(std::uint64_t frames, int workers);
 
     std::size_t count() const { return count_; }
-    std::uint64_t chunkFrames() const { return chunkFrames_; }
     // Where chunk k's frames begin (0 for the first).
     std::uint64_t boundary(std::size_t k) const;
     ChunkSpan span(std::size_t k) const;
 
 private:
-    std::uint64_t chunkFrames_;
+    // Where chunk k's encoder starts (0 for the first).
+    std::uint64_t start(std::size_t k) const;
+
+    std::uint64_t room_;  // frames less what one chunk reads past the next one's start
     std::size_t count_ = 1;
 };
 

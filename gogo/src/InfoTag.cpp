@@ -27,15 +27,28 @@ void putBigEndian(unsigned char *at, std::uint64_t value, int bytes)
         at[i] = static_cast<unsigned char>(value >> (8 * (bytes - 1 - i)));
 }
 
+// The music CRC runs over every byte of the stream on the thread that joins
+// it: a byte at a time, not a bit at a time.
+constexpr std::array<std::uint16_t, 256> crcTable()
+{
+    std::array<std::uint16_t, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) {
+        unsigned crc = byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        table[byte] = static_cast<std::uint16_t>(crc);
+    }
+    return table;
+}
+
+constexpr std::array<std::uint16_t, 256> kCrcTable = crcTable();
+
 }  // namespace
 
 std::uint16_t tagCrc(std::span<const unsigned char> bytes, std::uint16_t crc)
 {
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
-    }
+    for (unsigned char byte : bytes)
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ byte) & 0xFF]);
     return crc;
 }
 

@@ -139,17 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"vbr2", {{GOGO_ITEM_VBR, 2}}, 0}));
 
 // Four encoders, three joins; a click right on each chunk's first sample.
-// The split rule: chunks of 49 x ceil(ceil(frames / 4) / 49) frames, each
-// after the first taking its frames from 20 frames (its lead-in) past its
-// start, joined within the 10 frames after that.
+// The split rule: chunk k's encoder starts at k / 4 of (frames - 32), to the
+// nearest multiple of 49 frames; each chunk after the first takes its frames
+// from 20 frames (its lead-in) past its start, joined within the 10 frames after that.
 TEST_F(ParallelEncodeTest, JoinsCostNoQuality)
 {
     const int64_t frames = 8 * kRate;
     const int64_t mp3Frames = (frames + kFrameSamples - 1) / kFrameSamples;
-    const int64_t chunk = 49 * (((mp3Frames + 3) / 4 + 48) / 49);
     std::vector<int64_t> boundaries;
     for (int k = 1; k <= 3; ++k)
-        boundaries.push_back(k * chunk + 20);
+        boundaries.push_back((2 * k * (mp3Frames - 32) + 4 * 49) / (2 * 4 * 49) * 49 + 20);
     std::vector<int64_t> clicks;
     for (int64_t b : boundaries)
         clicks.push_back(b * kFrameSamples - kCodecDelay);

@@ -1,5 +1,5 @@
 // Frames cut out of real LAME streams with their main data, laid out again,
-// and the info tag rewritten for what was laid out.
+// and the info tag rewritten for what was laid out; how a file is cut into chunks.
 #include "ChunkJoiner.h"
 #include "GogoError.h"
 #include "InfoTag.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -298,5 +299,68 @@ TEST(BlockTypesTest, AShortWindowOpensAndClosesInOrder)
         for (int next = 0; next < 4; ++next)
             EXPECT_EQ(blockTypesFollow(previous, next), kFollows[previous][next]) << previous << " then " << next;
 }
+
+struct PlanCase {
+    const char *name;
+    std::uint64_t frames;
+    int workers;
+    std::size_t chunks;
+};
+
+void PrintTo(const PlanCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChunkPlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+// The workers finish together only when every chunk's encoder has about the
+// same number of frames to read: each within one padding cycle of the mean.
+TEST_P(ChunkPlanTest, EveryEncoderReadsAboutAsManyFrames)
+{
+    const PlanCase &c = GetParam();
+    const ChunkPlan plan(c.frames, c.workers);
+    ASSERT_EQ(plan.count(), c.chunks);
+    EXPECT_EQ(plan.span(0).encoderStart, 0u);
+    EXPECT_EQ(plan.span(0).keepFrom, 0u);
+    EXPECT_EQ(plan.span(c.chunks - 1).keepEnd, ChunkSpan::kToEnd);
+
+    std::vector<std::uint64_t> reads;
+    for (std::size_t k = 0; k < c.chunks; ++k) {
+        const ChunkSpan span = plan.span(k);
+        EXPECT_EQ(span.encoderStart % ChunkPlan::kPaddingCycle, 0u) << k;
+        if (k > 0) {
+            EXPECT_EQ(span.keepFrom, span.encoderStart + ChunkPlan::kLeadIn) << k;
+            EXPECT_GT(span.encoderStart, plan.span(k - 1).encoderStart) << k;
+        }
+        if (k + 1 < c.chunks) {
+            const ChunkSpan next = plan.span(k + 1);
+            EXPECT_EQ(span.keepEnd, next.keepFrom + ChunkPlan::kOverlap) << k;
+            // Its input ends inside the file, past the frames it gives.
+            EXPECT_LT(span.keepEnd + ChunkPlan::kTailMargin, c.frames) << k;
+            reads.push_back(span.keepEnd + ChunkPlan::kTailMargin - span.encoderStart);
+        } else {
+            reads.push_back(c.frames - span.encoderStart);
+        }
+    }
+    std::uint64_t total = 0;
+    for (std::uint64_t r : reads)
+        total += r;
+    const double mean = static_cast<double>(total) / static_cast<double>(reads.size());
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        EXPECT_LE(static_cast<double>(reads[k]), mean + ChunkPlan::kPaddingCycle) << k;
+        EXPECT_GE(static_cast<double>(reads[k]), mean - ChunkPlan::kPaddingCycle) << k;
+        EXPECT_LE(reads[k],
+                  ChunkPlan::kMaxChunkFrames + ChunkPlan::kLeadIn + ChunkPlan::kOverlap + ChunkPlan::kTailMargin)
+            << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChunkPlanTest,
+    ::testing::Values(PlanCase{"threeMinutesOnTwo", 6891, 2, 4}, PlanCase{"oneHourOnTwo", 137813, 2, 72},
+                      PlanCase{"tenMinutesOnThree", 22969, 3, 12}, PlanCase{"eightSecondsOnFour", 307, 4, 4},
+                      PlanCase{"shortestSplitOnTwo", 130, 2, 2}, PlanCase{"tooShortForTwo", 129, 2, 1},
+                      PlanCase{"fewFramesForMany", 500, 32, 9}));
 
 }  // namespace
