@@ -119,21 +119,49 @@ rusage runChild(const std::vector<std::string> &arguments)
     return usage;
 }
 
-double secondsOf(const std::function<void()> &run)
+double secondsOf(const timeval &time)
 {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-// Best times of each run, taken in turn so that a change in machine load hits all alike.
-std::vector<double> bestSecondsInTurn(int repetitions, const std::vector<std::function<void()>> &runs)
+// Processor time of this process and of the children it has waited for.
+double processorSeconds()
 {
-    std::vector<double> best(runs.size(), 1e300);
+    rusage self{};
+    rusage children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return secondsOf(self.ru_utime) + secondsOf(self.ru_stime) + secondsOf(children.ru_utime)
+           + secondsOf(children.ru_stime);
+}
+
+// Elapsed time, and the processor time all threads spent: the second shows
+// the work a split adds whatever else the machine is doing.
+struct Cost {
+    double wall = 1e300;
+    double processor = 1e300;
+};
+
+Cost costOf(const std::function<void()> &run)
+{
+    const double processorBefore = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processorSeconds() - processorBefore};
+}
+
+// Least costs of each run, taken in turn so that a change in machine load hits all alike.
+std::vector<Cost> leastCostsInTurn(int repetitions, const std::vector<std::function<void()>> &runs)
+{
+    std::vector<Cost> least(runs.size());
     for (int i = 0; i < repetitions; ++i)
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            best[r] = std::min(best[r], secondsOf(runs[r]));
-    return best;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const Cost cost = costOf(runs[r]);
+            least[r].wall = std::min(least[r].wall, cost.wall);
+            least[r].processor = std::min(least[r].processor, cost.processor);
+        }
+    return least;
 }
 
 void compareSpeed(const std::filesystem::path &folder, int repetitions)
@@ -160,14 +188,18 @@ void compareSpeed(const std::filesystem::path &folder, int repetitions)
         std::vector<std::string> command{kLame};
         command.insert(command.end(), setting.lameOptions.begin(), setting.lameOptions.end());
         command.insert(command.end(), {"--quiet", wav, theirs});
-        const std::vector<double> best =
-            bestSecondsInTurn(repetitions, {library(one, 1), library(two, 2), [&] { runChild(command); }});
+        const std::vector<Cost> least =
+            leastCostsInTurn(repetitions, {library(one, 1), library(two, 2), [&] { runChild(command); }});
         std::printf("%s: N=1 %.3f s, N=2 %.3f s, lame %.3f s; N=2/N=1 %.3f, N=2/lame %.3f, N=1/lame %.3f; "
                     "sizes %ju / %ju / %ju bytes\n",
-                    setting.name, best[0], best[1], best[2], best[1] / best[0], best[1] / best[2], best[0] / best[2],
+                    setting.name, least[0].wall, least[1].wall, least[2].wall, least[1].wall / least[0].wall,
+                    least[1].wall / least[2].wall, least[0].wall / least[2].wall,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(one)),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(two)),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(theirs)));
+        std::printf("  processor time: N=1 %.3f s, N=2 %.3f s (all threads, %.3f of N=1), lame %.3f s\n",
+                    least[0].processor, least[1].processor, least[1].processor / least[0].processor,
+                    least[2].processor);
     }
 }
 
