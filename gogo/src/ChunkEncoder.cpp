@@ -1,54 +1,78 @@
 #include "ChunkEncoder.h"
 
-#include "LameSession.h"
-#include "SampleDecoder.h"
-
 #include <algorithm>
 
 namespace gogo {
 
+ChunkEncoder::ChunkEncoder(const EncoderSettings &settings, const FileSource &source, std::uint64_t encoderStart,
+                           bool withInfoTag)
+    : source_(source)
+    , lame_(settings, source.format(), withInfoTag)
+    , frameSamples_(lame_.frameSamples())
+    , decoder_(source.format(), frameSamples_)
+    , tagKnown_(!withInfoTag)
+    , nextInput_(encoderStart)
+    , nextFrame_(encoderStart)
+{}
+
+void ChunkEncoder::encodeMore()
+{
+    const std::uint64_t total = source_.totalFrames().value_or(0);
+    const std::uint64_t at = nextInput_ * frameSamples_;
+    std::vector<Mp3Frame> frames;
+    if (at < total) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(frameSamples_, total - at));
+        const std::size_t got = source_.readAt(decoder_.raw(), at, want);
+        ++nextInput_;
+        splitter_.append(lame_.encode(decoder_.decode(got)), frames);
+    } else {
+        flushed_ = true;
+        splitter_.append(lame_.flush(), frames);
+    }
+    std::move(frames.begin(), frames.end(), std::back_inserter(made_));
+    // LAME leaves the info tag out where a frame is too small to hold it.
+    if (!tagKnown_ && lame_.wroteInfoTag()) {
+        tagKnown_ = true;
+        if (*lame_.wroteInfoTag())
+            made_.pop_front();
+    }
+}
+
+std::vector<Mp3Frame> ChunkEncoder::encode(std::uint64_t from, std::uint64_t end, const std::atomic<bool> *abort)
+{
+    std::vector<Mp3Frame> frames;
+    while (nextFrame_ < end) {
+        if (made_.empty() || !tagKnown_) {
+            if (flushed_ || (abort && abort->load(std::memory_order_relaxed)))
+                break;
+            encodeMore();
+            continue;
+        }
+        if (nextFrame_ >= from)
+            frames.push_back(std::move(made_.front()));
+        made_.pop_front();
+        ++nextFrame_;
+    }
+    return frames;
+}
+
+std::vector<unsigned char> ChunkEncoder::infoTag()
+{
+    const auto tag = lame_.infoTag();
+    return {tag.begin(), tag.end()};
+}
+
 EncodedChunk encodeChunk(const EncoderSettings &settings, const FileSource &source, const ChunkSpan &span,
                          bool withInfoTag, const std::atomic<bool> &abort)
 {
-    LameSession lame(settings, source.format(), withInfoTag);
-    const std::size_t frameSamples = lame.frameSamples();
-    SampleDecoder decoder(source.format(), frameSamples);
-    FrameSplitter splitter;
+    auto encoder = std::make_unique<ChunkEncoder>(settings, source, span.encoderStart, withInfoTag);
     EncodedChunk chunk;
     chunk.firstFrame = span.keepFrom;
-    std::vector<Mp3Frame> made;
-    // The info tag frame comes first and is no audio frame.
-    const std::uint64_t skipped = withInfoTag ? 1 : 0;
-    const auto keep = [&](std::span<const unsigned char> mp3) {
-        const std::uint64_t before = splitter.count();
-        splitter.append(mp3, made);
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            const std::uint64_t index = before + i;
-            if (index < skipped)
-                continue;
-            const std::uint64_t frame = span.encoderStart + index - skipped;
-            if (frame >= span.keepFrom && frame < span.keepEnd)
-                chunk.frames.push_back(std::move(made[i]));
-        }
-        made.clear();
-    };
-
-    const std::uint64_t total = source.totalFrames().value_or(0);
-    const std::uint64_t inputEnd = span.keepEnd == ChunkSpan::kToEnd
-                                       ? total
-                                       : std::min(total, (span.keepEnd + ChunkPlan::kTailMargin) * frameSamples);
-    for (std::uint64_t at = span.encoderStart * frameSamples; at < inputEnd; at += frameSamples) {
-        if (abort.load(std::memory_order_relaxed))
-            return chunk;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(frameSamples, inputEnd - at));
-        const std::size_t got = source.readAt(decoder.raw(), at, want);
-        keep(lame.encode(decoder.decode(got)));
-    }
-    keep(lame.flush());
-    if (withInfoTag) {
-        const auto tag = lame.infoTag();
-        chunk.infoTag.assign(tag.begin(), tag.end());
-    }
+    chunk.frames = encoder->encode(span.keepFrom, span.keepEnd, &abort);
+    if (withInfoTag)
+        chunk.infoTag = encoder->infoTag();
+    if (!encoder->finished())
+        chunk.encoder = std::move(encoder);
     return chunk;
 }
 

@@ -5,16 +5,92 @@
 
 namespace gogo {
 
-ChunkJoiner::ChunkJoiner(const ChunkPlan &plan, bool growable, MainDataPacker &packer, Reencode reencode)
-    : plan_(plan)
-    , growable_(growable)
-    , packer_(packer)
-    , reencode_(std::move(reencode))
+ChunkJoiner::ChunkJoiner(const ChunkPlan &plan, MainDataPacker &packer) : plan_(plan), packer_(packer)
 {}
 
 void ChunkJoiner::add(std::size_t k, EncodedChunk chunk)
 {
-    const std::size_t from = k == 0 ? 0 : join(chunk, k);
+    if (k == 0) {
+        take(0, std::move(chunk), 0);
+        return;
+    }
+    const std::optional<JoinPoint> point = joinPoint(chunk);
+    if (!point) {
+        continueInstead(k);
+        return;
+    }
+    holdTail(point->held);
+    take(k, std::move(chunk), point->at);
+    continuedInARow_ = 0;
+}
+
+namespace {
+
+// How well chunk k's frame takes the place of the same frame of the encoder before.
+int likeness(const Mp3Frame &before, const Mp3Frame &after)
+{
+    if (!sameAudio(before, after))
+        return 0;
+    // The same reservoir as well: the two encoders have met, what follows is what one would make.
+    return before.side.mainDataBegin == after.side.mainDataBegin ? 2 : 1;
+}
+
+}  // namespace
+
+std::optional<ChunkJoiner::JoinPoint> ChunkJoiner::joinPoint(const EncodedChunk &next) const
+{
+    std::optional<JoinPoint> best;
+    int bestLikeness = -1;
+    MainDataPacker::Reservoir reservoir = packer_.reservoir();
+    const Mp3Frame *previous = packer_.last();
+    for (std::size_t held = 0; held < tail_.frames.size(); ++held) {
+        const std::uint64_t frame = tail_.firstFrame + held;
+        if (frame >= next.firstFrame && frame - next.firstFrame < next.frames.size()) {
+            const auto at = static_cast<std::size_t>(frame - next.firstFrame);
+            if (framesFollow(*previous, next.frames[at])
+                && packer_.fitInTurn(reservoir, std::span(next.frames).subspan(at))) {
+                // Where both encoders made the same audio, the join cannot be heard.
+                const int like = likeness(tail_.frames[held], next.frames[at]);
+                if (like > bestLikeness) {
+                    best = JoinPoint{held, at};
+                    bestLikeness = like;
+                }
+            }
+        }
+        if (packer_.tryAdd(reservoir, tail_.frames[held]) == MainDataPacker::Fit::No)
+            break;
+        previous = &tail_.frames[held];
+    }
+    return best;
+}
+
+void ChunkJoiner::continueInstead(std::size_t k)
+{
+    if (!tail_.encoder)
+        throw StreamLayoutError("no encoder to go on with");
+    holdTail(tail_.frames.size());
+    EncodedChunk next;
+    next.firstFrame = tail_.firstFrame;
+    next.frames = tail_.encoder->continueTo(plan_.span(k).keepEnd);
+    next.encoder = std::move(tail_.encoder);
+    // Fits unless the join before it never caught up with this encoder's reservoir.
+    if (!packer_.fitInTurn(next.frames))
+        throw StreamLayoutError("the encoder before cannot go on");
+    take(k, std::move(next), 0);
+    ++continued_;
+    ++continuedInARow_;
+}
+
+void ChunkJoiner::holdTail(std::size_t frames)
+{
+    for (std::size_t i = 0; i < frames; ++i)
+        packer_.add(std::move(tail_.frames[i]));
+    tail_.firstFrame += frames;
+    tail_.frames.erase(tail_.frames.begin(), tail_.frames.begin() + static_cast<std::ptrdiff_t>(frames));
+}
+
+void ChunkJoiner::take(std::size_t k, EncodedChunk chunk, std::size_t from)
+{
     const std::uint64_t end = k + 1 < plan_.count() ? plan_.boundary(k + 1) : ChunkSpan::kToEnd;
     std::size_t i = from;
     for (; i < chunk.frames.size() && chunk.firstFrame + i < end; ++i)
@@ -22,31 +98,7 @@ void ChunkJoiner::add(std::size_t k, EncodedChunk chunk)
     tail_.firstFrame = chunk.firstFrame + i;
     tail_.frames.assign(std::make_move_iterator(chunk.frames.begin() + static_cast<std::ptrdiff_t>(i)),
                         std::make_move_iterator(chunk.frames.end()));
-}
-
-std::size_t ChunkJoiner::join(EncodedChunk &next, std::size_t k)
-{
-    std::uint64_t frame = tail_.firstFrame;
-    for (Mp3Frame &held : tail_.frames) {
-        const std::size_t at = static_cast<std::size_t>(frame - next.firstFrame);
-        if (at < next.frames.size() && framesFollow(*packer_.last(), next.frames[at])
-            && (growable_ || packer_.fitInTurn(std::span(next.frames).subspan(at)))) {
-            tail_.frames.clear();
-            tailEncoderStart_ = plan_.span(k).encoderStart;
-            return at;
-        }
-        packer_.add(std::move(held));
-        ++frame;
-    }
-    // LAME gives the same frames for the same samples: started where the
-    // frames before were started, an encoder continues them seamlessly.
-    ChunkSpan span = plan_.span(k);
-    span.encoderStart = tailEncoderStart_;
-    span.keepFrom = frame;
-    tail_.frames.clear();
-    next = reencode_(span);
-    ++reencoded_;
-    return 0;
+    tail_.encoder = std::move(chunk.encoder);
 }
 
 }  // namespace gogo

@@ -4,42 +4,52 @@
 #include "MainDataPacker.h"
 
 #include <cstddef>
-#include <functional>
+#include <optional>
 
 namespace gogo {
 
 // Joins the chunks of a plan, in order, into one stream through a packer.
-// Chunk k is joined to the one before at the first frame of their overlap
-// where the block types follow on and every frame of chunk k fits the bit
-// reservoir its predecessors leave (VBR: where the block types follow on; a
-// frame may grow). Where no frame of the overlap does, the encoder of the
-// frames before encodes chunk k too, continuing itself.
+// Chunk k is joined to the one before inside their overlap, at a frame where
+// the block types follow on and every frame of chunk k fits the bit reservoir
+// the frames before it leave (a VBR frame may grow to fit). A frame where
+// both encoders made the same audio from the same reservoir is taken first,
+// then one with the same audio, then the earliest. Where no frame of the
+// overlap joins, the encoder of the frames before goes on over chunk k: it
+// makes what one encoder would, at the cost of that chunk.
 class ChunkJoiner {
 public:
-    using Reencode = std::function<EncodedChunk(const ChunkSpan &)>;
-
-    // `growable`: VBR frames that may be given a higher bit rate.
-    ChunkJoiner(const ChunkPlan &plan, bool growable, MainDataPacker &packer, Reencode reencode);
+    ChunkJoiner(const ChunkPlan &plan, MainDataPacker &packer);
 
     // Takes chunk `k`, the one after the last taken; gives the packer every
     // frame before the next chunk's boundary (the last chunk: all of them).
+    // Throws StreamLayoutError when not even the encoder before can go on.
     void add(std::size_t k, EncodedChunk chunk);
+    // Makes chunk `k` by letting the encoder of the frames before go on,
+    // without trying a chunk of its own.
+    void continueInstead(std::size_t k);
 
-    // Chunks encoded again because no frame of their overlap joined.
-    std::size_t reencoded() const { return reencoded_; }
+    // Chunks made by the encoder before, in all and in a row up to the last.
+    std::size_t continued() const { return continued_; }
+    std::size_t continuedInARow() const { return continuedInARow_; }
 
 private:
-    // Returns the index in `next` its frames continue from.
-    std::size_t join(EncodedChunk &next, std::size_t k);
+    struct JoinPoint {
+        std::size_t held;  // frames of the tail that go before the join
+        std::size_t at;    // index in the next chunk's frames that follows them
+    };
+
+    std::optional<JoinPoint> joinPoint(const EncodedChunk &next) const;
+    void holdTail(std::size_t frames);
+    // Gives chunk k's frames from `from` up to the next boundary; keeps the rest.
+    void take(std::size_t k, EncodedChunk chunk, std::size_t from);
 
     const ChunkPlan &plan_;
-    bool growable_;
     MainDataPacker &packer_;
-    Reencode reencode_;
-    // The frames of the last chunk past the next boundary, for the next join.
+    // The frames of the last chunk past the next boundary, for the next join,
+    // with the encoder that made them.
     EncodedChunk tail_;
-    std::uint64_t tailEncoderStart_ = 0;
-    std::size_t reencoded_ = 0;
+    std::size_t continued_ = 0;
+    std::size_t continuedInARow_ = 0;
 };
 
 }  // namespace gogo

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace gogo {
@@ -32,7 +33,7 @@ public:
     static constexpr std::uint64_t kMaxChunkFrames = 40 * kPaddingCycle;
     static constexpr std::uint64_t kLeadIn = 20;
     static constexpr std::uint64_t kOverlap = 10;
-    // Input beyond the last kept frame, so that the end of the input does not reach it.
+    // Input an encoder reads beyond its last frame before that frame comes out.
     static constexpr std::uint64_t kTailMargin = 2;
     // Frames a chunk's encoder reads beyond the start of the next chunk.
     static constexpr std::uint64_t kExtraFrames = kLeadIn + kOverlap + kTailMargin;
@@ -53,10 +54,21 @@ private:
     std::size_t count_ = 1;
 };
 
+// The encoder that made a chunk's frames, kept so that it can go on: the
+// frames after them are those it would have made in one run.
+class ChunkContinuation {
+public:
+    virtual ~ChunkContinuation() = default;
+    // The frames after those given so far, up to frame `end` (ChunkSpan::kToEnd:
+    // to the end of the source).
+    virtual std::vector<Mp3Frame> continueTo(std::uint64_t end) = 0;
+};
+
 struct EncodedChunk {
     std::uint64_t firstFrame = 0;
     std::vector<Mp3Frame> frames;
-    std::vector<unsigned char> infoTag;  // only when asked for
+    std::vector<unsigned char> infoTag;          // only when asked for
+    std::unique_ptr<ChunkContinuation> encoder;  // null once it has reached the end
 };
 
 }  // namespace gogo

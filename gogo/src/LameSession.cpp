@@ -234,4 +234,13 @@ std::span<const unsigned char> LameSession::infoTag()
     return {mp3_.data(), needed};
 }
 
+std::optional<bool> LameSession::wroteInfoTag() const
+{
+    if (lame_get_frameNum(flags_.get()) <= 0)
+        return std::nullopt;
+    // Asked for the tag's size only, LAME answers 0 when it writes none.
+    unsigned char none = 0;
+    return lame_get_lametag_frame(flags_.get(), &none, 0) > 0;
+}
+
 }  // namespace gogo

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     // The info tag frame that replaces the first frame once all is flushed
     // (empty when none was reserved).
     std::span<const unsigned char> infoTag();
+    // Whether LAME began its stream with the info tag frame: asked for, and
+    // the frames are large enough to hold it. Nullopt until LAME has encoded
+    // its first audio frame (the tag frame comes out before that).
+    std::optional<bool> wroteInfoTag() const;
 
 private:
     struct Closer {

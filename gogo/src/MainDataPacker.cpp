@@ -1,50 +1,61 @@
 #include "MainDataPacker.h"
 
-#include "GogoError.h"
-#include "gogo.h"
-
 #include <algorithm>
 #include <cstring>
 
 namespace gogo {
 namespace {
 
-constexpr int kHighestBitrateIndex = 14;
-
 std::size_t areaBytes(const FrameHeader &header)
 {
     return header.frameBytes() - header.prefixBytes();
 }
 
+// Bytes of main data area free before a frame, as far back as it may reach.
+std::size_t backlog(const MainDataPacker::Reservoir &r, const FrameHeader &header)
+{
+    return static_cast<std::size_t>(std::min<std::uint64_t>(header.maxMainDataBegin(), r.areaEnd - r.dataEnd));
+}
+
 }  // namespace
 
-MainDataPacker::MainDataPacker(bool variableSize, Sink sink) : variableSize_(variableSize), sink_(std::move(sink))
+MainDataPacker::MainDataPacker(int maxKbps, Sink sink) : maxKbps_(maxKbps), sink_(std::move(sink))
 {}
 
-std::size_t MainDataPacker::backlog() const
+std::optional<int> MainDataPacker::indexToFit(const Mp3Frame &frame, std::size_t back) const
 {
-    return static_cast<std::size_t>(std::min<std::uint64_t>(maxBack_, areaEnd_ - dataEnd_));
+    FrameHeader header = frame.header;
+    const int highest =
+        maxKbps_ > 0 ? std::max(header.bitrateIndex, bitrateIndexAtMost(header.mpeg1, maxKbps_)) : header.bitrateIndex;
+    while (frame.mainData.size() > back + areaBytes(header)) {
+        if (header.bitrateIndex >= highest)
+            return std::nullopt;
+        ++header.bitrateIndex;
+    }
+    return header.bitrateIndex;
 }
 
-bool MainDataPacker::fits(const Mp3Frame &frame) const
+MainDataPacker::Fit MainDataPacker::tryAdd(Reservoir &r, const Mp3Frame &frame) const
 {
-    const std::size_t back = std::min(backlog(), frame.header.maxMainDataBegin());
-    return frame.mainData.size() <= back + areaBytes(frame.header);
+    const std::size_t back = backlog(r, frame.header);
+    const std::optional<int> index = indexToFit(frame, back);
+    if (!index)
+        return Fit::No;
+    FrameHeader header = frame.header;
+    header.bitrateIndex = *index;
+    r.dataEnd = r.areaEnd - back + frame.mainData.size();
+    r.areaEnd += areaBytes(header);
+    return back >= static_cast<std::size_t>(frame.side.mainDataBegin) ? Fit::AsItsEncoder : Fit::Yes;
 }
 
-bool MainDataPacker::fitInTurn(std::span<const Mp3Frame> frames) const
+bool MainDataPacker::fitInTurn(Reservoir r, std::span<const Mp3Frame> frames) const
 {
-    std::uint64_t areaEnd = areaEnd_;
-    std::uint64_t dataEnd = dataEnd_;
     for (const Mp3Frame &frame : frames) {
-        const std::size_t back =
-            static_cast<std::size_t>(std::min<std::uint64_t>(frame.header.maxMainDataBegin(), areaEnd - dataEnd));
-        if (back >= static_cast<std::size_t>(frame.side.mainDataBegin))
-            return true;
-        if (frame.mainData.size() > back + areaBytes(frame.header))
-            return false;
-        dataEnd = areaEnd - back + frame.mainData.size();
-        areaEnd += areaBytes(frame.header);
+        switch (tryAdd(r, frame)) {
+        case Fit::No: return false;
+        case Fit::AsItsEncoder: return true;
+        case Fit::Yes: break;
+        }
     }
     return true;
 }
@@ -52,29 +63,30 @@ bool MainDataPacker::fitInTurn(std::span<const Mp3Frame> frames) const
 void MainDataPacker::add(Mp3Frame frame)
 {
     maxBack_ = frame.header.maxMainDataBegin();
-    if (!fits(frame) && variableSize_) {
-        // A bigger frame is the only way in; the smallest that takes the data.
-        while (!fits(frame) && frame.header.bitrateIndex < kHighestBitrateIndex)
-            ++frame.header.bitrateIndex;
+    const std::size_t back = backlog(reservoir_, frame.header);
+    const std::optional<int> index = indexToFit(frame, back);
+    if (!index)
+        throw StreamLayoutError("a frame's main data does not fit");
+    if (*index != frame.header.bitrateIndex) {
+        frame.header.bitrateIndex = *index;
         frame.header.writeBitrateIndex(frame.prefix.data());
     }
-    if (!fits(frame))
-        throw GogoError(GOGO_ERR_ENCODER);
-    const std::size_t back = backlog();
     const std::size_t sideOffset = frame.header.prefixBytes() - frame.header.sideInfoBytes();
     writeMainDataBegin(frame.header, frame.prefix.data() + sideOffset, static_cast<int>(back));
+    if (frame.header.crc)
+        writeFrameCrc(frame.header, frame.prefix);
 
-    Pending pending{std::vector<unsigned char>(frame.header.frameBytes(), 0), frame.prefix.size(), areaEnd_};
+    Pending pending{std::vector<unsigned char>(frame.header.frameBytes(), 0), frame.prefix.size(), reservoir_.areaEnd};
     std::memcpy(pending.bytes.data(), frame.prefix.data(), frame.prefix.size());
     pending_.push_back(std::move(pending));
-    const std::uint64_t start = areaEnd_ - back;
-    areaEnd_ += areaBytes(frame.header);
+    const std::uint64_t start = reservoir_.areaEnd - back;
+    reservoir_.areaEnd += areaBytes(frame.header);
     place(start, frame.mainData);
-    dataEnd_ = start + frame.mainData.size();
+    reservoir_.dataEnd = start + frame.mainData.size();
 
     // Nothing later can reach back before this point: those frames are final.
-    const std::uint64_t reach =
-        std::max<std::uint64_t>(dataEnd_, areaEnd_ - std::min<std::uint64_t>(maxBack_, areaEnd_));
+    const std::uint64_t reach = std::max<std::uint64_t>(
+        reservoir_.dataEnd, reservoir_.areaEnd - std::min<std::uint64_t>(maxBack_, reservoir_.areaEnd));
     while (!pending_.empty()) {
         const Pending &front = pending_.front();
         const std::uint64_t frontEnd = front.areaStart + front.bytes.size() - front.prefixBytes;

@@ -12,23 +12,37 @@
 namespace gogo {
 
 // Lays the main data of a sequence of frames out again as early as the bit
-// reservoir allows and rewrites each main_data_begin. A CBR frame keeps its
-// size; a VBR frame whose data does not fit is given a higher bit rate.
+// reservoir allows and rewrites each main_data_begin (and the CRC of a
+// protected frame). A CBR frame keeps its size; a VBR frame whose data does
+// not fit is given the lowest higher bit rate, up to a ceiling, that takes it.
 class MainDataPacker {
 public:
     using Sink = std::function<void(std::span<const unsigned char>)>;
 
-    // `variableSize`: frames may grow (VBR).
-    MainDataPacker(bool variableSize, Sink sink);
+    // Where the main data area stands between two frames.
+    struct Reservoir {
+        std::uint64_t areaEnd = 0;  // end of the areas of all frames so far
+        std::uint64_t dataEnd = 0;  // end of the main data placed so far
+    };
 
-    // True when `frame` fits after the frames added so far at its size.
-    bool fits(const Mp3Frame &frame) const;
-    // True when `frames`, added in turn after those so far, would each fit at
-    // its size. Once the reservoir left for one reaches what its own encoder
-    // had left (its main_data_begin), the rest fit as they did there.
-    bool fitInTurn(std::span<const Mp3Frame> frames) const;
+    enum class Fit {
+        No,           // the frame's data cannot be reached at any size it may take
+        Yes,          // it fits (perhaps grown)
+        AsItsEncoder  // it fits with at least the reservoir its own encoder left it,
+                      // and so does every later frame of that encoder
+    };
+
+    // `maxKbps`: the highest rate a frame may grow to; 0 keeps every frame's size (CBR).
+    MainDataPacker(int maxKbps, Sink sink);
+
+    Reservoir reservoir() const { return reservoir_; }
+    // Lays `frame` out after `r` as add() would, without writing it, and moves `r` past it.
+    Fit tryAdd(Reservoir &r, const Mp3Frame &frame) const;
+    // True when `frames`, added in turn after `r`, would all fit.
+    bool fitInTurn(Reservoir r, std::span<const Mp3Frame> frames) const;
+    bool fitInTurn(std::span<const Mp3Frame> frames) const { return fitInTurn(reservoir_, frames); }
     // Adds a frame; frames whose bytes are final go to the sink. Throws
-    // GogoError(GOGO_ERR_ENCODER) when a fixed-size frame does not fit.
+    // StreamLayoutError when the frame does not fit.
     void add(Mp3Frame frame);
     // Writes out what is left (the last frames' areas filled up with zeros).
     void finish();
@@ -42,15 +56,15 @@ private:
         std::uint64_t areaStart;  // in main data area coordinates
     };
 
-    // Bytes of main data area free before the next frame, as far back as it may reach.
-    std::size_t backlog() const;
+    // The bit rate index `frame` needs with `back` bytes of reservoir before
+    // it; nullopt when none it may take is enough.
+    std::optional<int> indexToFit(const Mp3Frame &frame, std::size_t back) const;
     void place(std::uint64_t start, const std::vector<unsigned char> &data);
 
-    bool variableSize_;
+    int maxKbps_;
     Sink sink_;
     std::deque<Pending> pending_;
-    std::uint64_t areaEnd_ = 0;  // end of the areas of all frames added
-    std::uint64_t dataEnd_ = 0;  // end of the main data placed so far
+    Reservoir reservoir_;
     std::size_t maxBack_ = 511;
     std::optional<Mp3Frame> last_;  // without its main data
 };

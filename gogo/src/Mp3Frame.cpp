@@ -51,6 +51,15 @@ GranuleChannel readGranuleChannel(BitReader &bits, bool mpeg1)
 
 }  // namespace
 
+int bitrateIndexAtMost(bool mpeg1, int kbps)
+{
+    const int *table = mpeg1 ? kMpeg1Kbps : kMpeg2Kbps;
+    int index = 1;
+    while (index < 14 && table[index + 1] <= kbps)
+        ++index;
+    return index;
+}
+
 int FrameHeader::kbps() const
 {
     return (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex];
@@ -134,6 +143,32 @@ void writeMainDataBegin(const FrameHeader &header, unsigned char *side, int valu
     }
 }
 
+std::uint16_t frameCrc(const FrameHeader &header, std::span<const unsigned char> prefix)
+{
+    // Polynomial 0x8005, from 0xFFFF, over header bytes 2 and 3 and the side info.
+    std::uint16_t crc = 0xFFFF;
+    const auto feed = [&crc](unsigned char byte) {
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool top = ((crc >> 15) ^ (byte >> bit)) & 1;
+            crc = static_cast<std::uint16_t>(crc << 1);
+            if (top)
+                crc ^= 0x8005;
+        }
+    };
+    feed(prefix[2]);
+    feed(prefix[3]);
+    for (unsigned char byte : prefix.subspan(6, header.sideInfoBytes()))
+        feed(byte);
+    return crc;
+}
+
+void writeFrameCrc(const FrameHeader &header, std::span<unsigned char> prefix)
+{
+    const std::uint16_t crc = frameCrc(header, prefix);
+    prefix[4] = static_cast<unsigned char>(crc >> 8);
+    prefix[5] = static_cast<unsigned char>(crc);
+}
+
 bool blockTypesFollow(int previous, int next)
 {
     const bool shortNext = next == 2 || next == 3;  // short or stop: continues an open short window
@@ -149,6 +184,44 @@ bool framesFollow(const Mp3Frame &previous, const Mp3Frame &next)
         if (!blockTypesFollow(previous.lastBlockType(ch), next.firstBlockType(ch)))
             return false;
     return true;
+}
+
+bool sameAudio(const Mp3Frame &a, const Mp3Frame &b)
+{
+    if (a.prefix.size() != b.prefix.size() || a.mainData != b.mainData)
+        return false;
+    // main_data_begin takes the first 9 bits of MPEG-1 side info, the first 8 of MPEG-2.
+    const std::size_t side = a.prefix.size() - a.header.sideInfoBytes();
+    const std::size_t whole = side + (a.header.mpeg1 ? 2 : 1);
+    if (!std::equal(a.prefix.begin(), a.prefix.begin() + 4, b.prefix.begin())
+        || !std::equal(a.prefix.begin() + static_cast<std::ptrdiff_t>(whole), a.prefix.end(),
+                       b.prefix.begin() + static_cast<std::ptrdiff_t>(whole)))
+        return false;
+    return !a.header.mpeg1 || (a.prefix[side + 1] & 0x7F) == (b.prefix[side + 1] & 0x7F);
+}
+
+void StreamCheck::add(std::span<const unsigned char> frame)
+{
+    const auto header = parseFrameHeader(frame);
+    if (!header || frame.size() != header->frameBytes())
+        throw StreamLayoutError("not a whole frame");
+    if (!first_)
+        first_ = header;
+    if (header->mpeg1 != first_->mpeg1 || header->sampleRate != first_->sampleRate
+        || header->channels != first_->channels || header->crc != first_->crc)
+        throw StreamLayoutError("a frame of another kind");
+    const std::size_t prefixBytes = header->prefixBytes();
+    if (header->crc && frameCrc(*header, frame.first(prefixBytes)) != (frame[4] << 8 | frame[5]))
+        throw StreamLayoutError("a wrong CRC");
+    const SideInfo side = parseSideInfo(*header, frame.subspan(prefixBytes - header->sideInfoBytes()));
+    const std::uint64_t back = static_cast<std::uint64_t>(side.mainDataBegin);
+    if (back > std::min<std::uint64_t>(header->maxMainDataBegin(), areaEnd_ - dataEnd_))
+        throw StreamLayoutError("main data before the reservoir");
+    const std::size_t area = frame.size() - prefixBytes;
+    if (side.mainDataBytes(*header) > back + area)
+        throw StreamLayoutError("main data beyond its frame");
+    dataEnd_ = areaEnd_ - back + side.mainDataBytes(*header);
+    areaEnd_ += area;
 }
 
 void FrameSplitter::append(std::span<const unsigned char> bytes, std::vector<Mp3Frame> &frames)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace gogo {
@@ -30,6 +31,17 @@ struct FrameHeader {
     void writeBitrateIndex(unsigned char *header) const;
 };
 
+// The highest bit rate index whose rate is at most `kbps` (1 at the least).
+int bitrateIndexAtMost(bool mpeg1, int kbps);
+
+// A stream of frames that no decoder could follow: main data that its frame
+// cannot reach, or frames that do not chain. Thrown where a joined stream is
+// laid out or checked; the file is then encoded again by one encoder.
+class StreamLayoutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Parses 4 header bytes; nullopt when they are not a layer III frame header
 // (free format included, which this library never writes).
 std::optional<FrameHeader> parseFrameHeader(std::span<const unsigned char> bytes);
@@ -50,6 +62,11 @@ struct SideInfo {
 // `side` starts right after the header (and CRC word).
 SideInfo parseSideInfo(const FrameHeader &header, std::span<const unsigned char> side);
 void writeMainDataBegin(const FrameHeader &header, unsigned char *side, int value);
+// With error protection: the CRC-16 of a frame's header and side info, as a
+// decoder checks it; `prefix` holds header, CRC word and side info.
+std::uint16_t frameCrc(const FrameHeader &header, std::span<const unsigned char> prefix);
+// Writes that CRC into the prefix after its header and side info changed.
+void writeFrameCrc(const FrameHeader &header, std::span<unsigned char> prefix);
 
 // True when a granule of `next` block type may follow one of `previous`: a
 // short block only after a start or short block, a long one only after a
@@ -70,6 +87,23 @@ struct Mp3Frame {
 
 // True when `next` may follow `previous` in one stream as far as the windows go.
 bool framesFollow(const Mp3Frame &previous, const Mp3Frame &next);
+// True when two frames carry the same audio: the same header, side info
+// (but for main_data_begin) and main data.
+bool sameAudio(const Mp3Frame &a, const Mp3Frame &b);
+
+// Follows a stream as a decoder reads it, frame by frame: each frame a whole
+// layer III frame of the first one's kind, with a correct CRC where it has
+// one, its main_data_begin within the reservoir the frames before leave, its
+// main data within the bytes it may use. Throws StreamLayoutError.
+class StreamCheck {
+public:
+    void add(std::span<const unsigned char> frame);
+
+private:
+    std::optional<FrameHeader> first_;
+    std::uint64_t areaEnd_ = 0;  // main data area bytes of the frames so far
+    std::uint64_t dataEnd_ = 0;  // where the last frame's main data ends in that area
+};
 
 // Cuts an MP3 stream, arriving in pieces, into frames with their main data.
 class FrameSplitter {

@@ -11,6 +11,9 @@ namespace {
 
 // More threads than this would only cut the file finer.
 constexpr int kMaxWorkers = 32;
+// Joins that fail in a row before the encoder before goes on alone: content
+// on which encoders started apart do not meet again.
+constexpr std::size_t kFailedJoinsToGoAlone = 2;
 
 int workersFor(const EncoderSettings &settings)
 {
@@ -20,6 +23,14 @@ int workersFor(const EncoderSettings &settings)
 std::uint64_t framesOf(const FileSource &source, std::size_t frameSamples)
 {
     return (source.totalFrames().value_or(0) + frameSamples - 1) / frameSamples;
+}
+
+// The highest bit rate a joined VBR frame may grow to; 0 for CBR.
+int growthCeilingKbps(const EncoderSettings &settings)
+{
+    if (!settings.vbrQuality)
+        return 0;
+    return settings.vbrRange ? settings.vbrRange->high : 320;
 }
 
 }  // namespace
@@ -34,6 +45,9 @@ std::unique_ptr<Encode> ParallelEncodeJob::create(const EncoderSettings &setting
     try {
         source = std::make_unique<FileSource>(*path);
         if (sameExistingFile(*path, *settings.destination))
+            return nullptr;
+        // Only a file can be encoded again from its start if a join goes wrong.
+        if (destinationKind(*settings.destination) != DestinationKind::File)
             return nullptr;
         const LameSession probe(settings, source->format(), false);
         // Frames line up with the source's samples only when LAME does not resample.
@@ -55,20 +69,18 @@ ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::uniqu
     , frameSamples_(frameSamples)
     , plan_(framesOf(*source_, frameSamples), workersFor(settings))
     , frameTotal_(stepCount(source_->totalFrames(), frameSamples))
-    , packer_(settings.vbrQuality.has_value(),
+    , packer_(growthCeilingKbps(settings),
               [this](std::span<const unsigned char> frame) {
+                  check_.add(frame);
                   tally_.add(frame);
                   output_->append(frame);
               })
-    , joiner_(plan_, settings.vbrQuality.has_value(), packer_,
-              [this](const ChunkSpan &span) { return encodeChunk(settings_, *source_, span, false, abort_); })
+    , joiner_(plan_, packer_)
     , window_(2 * static_cast<std::size_t>(workersFor(settings)))
 {
-    const DestinationKind kind = destinationKind(*settings.destination);
-    withInfoTag_ = kind == DestinationKind::File;
-    const LameSession lame(settings, source_->format(), withInfoTag_);
+    const LameSession lame(settings, source_->format(), true);
     // Created last, so that a refused setting leaves no file behind.
-    output_ = openOutput(*settings.destination, kind);
+    output_ = openOutput(*settings.destination, DestinationKind::File);
     container_ = makeContainerWriter(settings.outputFormat, lame.streamInfo());
     container_->begin(*output_);
     const std::size_t threads = std::min(plan_.count(), static_cast<std::size_t>(workersFor(settings)));
@@ -78,13 +90,19 @@ ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::uniqu
 
 ParallelEncodeJob::~ParallelEncodeJob()
 {
+    stopWorkers();
+}
+
+void ParallelEncodeJob::stopWorkers()
+{
     {
         const std::lock_guard lock(mutex_);
-        abort_ = true;
+        stop_ = true;
     }
     changed_.notify_all();
     for (std::thread &worker : workers_)
         worker.join();
+    workers_.clear();
 }
 
 void ParallelEncodeJob::work()
@@ -94,13 +112,13 @@ void ParallelEncodeJob::work()
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock,
-                          [this] { return abort_ || nextChunk_ >= plan_.count() || nextChunk_ < joined_ + window_; });
-            if (abort_ || nextChunk_ >= plan_.count())
+                          [this] { return stop_ || nextChunk_ >= plan_.count() || nextChunk_ < joined_ + window_; });
+            if (stop_ || nextChunk_ >= plan_.count())
                 return;
             k = nextChunk_++;
         }
         try {
-            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0 && withInfoTag_, abort_);
+            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0, stop_);
             const std::lock_guard lock(mutex_);
             ready_.emplace(k, std::move(chunk));
         } catch (...) {
@@ -108,7 +126,7 @@ void ParallelEncodeJob::work()
             const std::lock_guard lock(mutex_);
             if (!failure_)
                 failure_ = std::current_exception();
-            abort_ = true;
+            stop_ = true;
         }
         changed_.notify_all();
     }
@@ -138,6 +156,18 @@ std::uint64_t ParallelEncodeJob::stepsJoined() const
 bool ParallelEncodeJob::encodeNextFrame()
 {
     ++steps_;
+    if (!single_) {
+        try {
+            return joinStep();
+        } catch (const StreamLayoutError &) {
+            startSingle();
+        }
+    }
+    return singleStep();
+}
+
+bool ParallelEncodeJob::joinStep()
+{
     if (steps_ < frameTotal_) {
         while (stepsJoined() < static_cast<std::uint64_t>(steps_))
             joinNext();
@@ -152,6 +182,11 @@ bool ParallelEncodeJob::encodeNextFrame()
 void ParallelEncodeJob::joinNext()
 {
     const std::size_t k = joined_;
+    if (alone_) {
+        joiner_.continueInstead(k);
+        joined_ = k + 1;
+        return;
+    }
     EncodedChunk chunk = take(k);
     if (k == 0) {
         // Stands in for the info tag until the stream is complete.
@@ -159,6 +194,10 @@ void ParallelEncodeJob::joinNext()
         output_->append(infoTag_);
     }
     joiner_.add(k, std::move(chunk));
+    if (joiner_.continuedInARow() >= kFailedJoinsToGoAlone) {
+        stopWorkers();
+        alone_ = true;
+    }
 }
 
 void ParallelEncodeJob::finish()
@@ -171,6 +210,31 @@ void ParallelEncodeJob::finish()
     }
     container_->end(*output_, infoTag_.size() + tally_.bytes(), samples);
     output_->commit();
+}
+
+void ParallelEncodeJob::startSingle()
+{
+    stopWorkers();
+    // Dropped uncommitted, the joined output leaves nothing behind.
+    container_.reset();
+    output_.reset();
+    single_ = std::make_unique<EncodeJob>(settings_);
+    singleFrom_ = steps_ - 1;
+}
+
+bool ParallelEncodeJob::singleStep()
+{
+    // The single encoder takes all its steps within the caller's remaining
+    // ones, an even share each, and finishes at the caller's last.
+    const std::int64_t calls = frameTotal_ - singleFrom_;
+    const std::int64_t done = steps_ - singleFrom_;
+    const auto target = static_cast<int32_t>((done * frameTotal_ + calls - 1) / calls);
+    bool finished = false;
+    while (singleSteps_ < target && !finished) {
+        finished = single_->encodeNextFrame();
+        ++singleSteps_;
+    }
+    return finished;
 }
 
 }  // namespace gogo

@@ -1,8 +1,10 @@
 // Item 19 above 1: one file encoded by several encoders and joined into one
 // stream that decodes like the single encoder's, gaplessly and without a
 // decoder complaint, and that fails or aborts like a single encode.
+#include "ChunkPlan.h"
 #include "GogoTestSupport.h"
 #include "Mp3Decoder.h"
+#include "Mp3Frame.h"
 
 #include <array>
 #include <cmath>
@@ -47,10 +49,9 @@ std::vector<double> musicLike(int64_t frames, const std::vector<int64_t> &clicks
     return samples;
 }
 
-Bytes wavOf(const std::vector<double> &samples)
+Bytes wavOf(const std::vector<double> &samples, const SampleCoding &coding = {})
 {
     Bytes data;
-    const SampleCoding coding;
     for (double s : samples)
         putSample(data, coding, s);
     return RiffBuilder().chunk("fmt ", fmtBody(coding)).chunk("data", data).bytes();
@@ -139,16 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"vbr2", {{GOGO_ITEM_VBR, 2}}, 0}));
 
 // Four encoders, three joins; a click right on each chunk's first sample.
-// The split rule: chunk k's encoder starts at k / 4 of (frames - 32), to the
-// nearest multiple of 49 frames; each chunk after the first takes its frames
-// from 20 frames (its lead-in) past its start, joined within the 10 frames after that.
 TEST_F(ParallelEncodeTest, JoinsCostNoQuality)
 {
     const int64_t frames = 8 * kRate;
-    const int64_t mp3Frames = (frames + kFrameSamples - 1) / kFrameSamples;
+    const gogo::ChunkPlan plan((frames + kFrameSamples - 1) / kFrameSamples, 4);
+    ASSERT_EQ(plan.count(), 4u);
     std::vector<int64_t> boundaries;
-    for (int k = 1; k <= 3; ++k)
-        boundaries.push_back((2 * k * (mp3Frames - 32) + 4 * 49) / (2 * 4 * 49) * 49 + 20);
+    for (std::size_t k = 1; k <= 3; ++k)
+        boundaries.push_back(static_cast<int64_t>(plan.boundary(k)));
     std::vector<int64_t> clicks;
     for (int64_t b : boundaries)
         clicks.push_back(b * kFrameSamples - kCodecDelay);
@@ -171,7 +170,7 @@ TEST_F(ParallelEncodeTest, JoinsCostNoQuality)
     // 20 ms windows around every frame start where a join may fall.
     constexpr int64_t kHalfWindow = kRate / 100;
     for (int64_t b : boundaries) {
-        for (int64_t frame = b; frame <= b + 10; ++frame) {
+        for (int64_t frame = b; frame <= b + static_cast<int64_t>(gogo::ChunkPlan::kOverlap); ++frame) {
             const int64_t centre = frame * kFrameSamples - kCodecDelay;
             const double one = squaredError(single, source, centre - kHalfWindow, centre + kHalfWindow);
             const double many = squaredError(joined, source, centre - kHalfWindow, centre + kHalfWindow);
@@ -179,6 +178,142 @@ TEST_F(ParallelEncodeTest, JoinsCostNoQuality)
         }
     }
 }
+
+// Hard material for the joins: dense noise that drains the bit reservoir at
+// VBR's top rate, and rates whose frames are too small for an info tag.
+struct HardCase {
+    const char *name;
+    int rate;
+    int channels;
+    double seconds;
+    std::vector<Item> items;
+    std::vector<double> (*signal)(int rate, int channels, int64_t frames);
+};
+
+void PrintTo(const HardCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<double> noiseAndNearSilence(int rate, int channels, int64_t frames)
+{
+    std::mt19937 random(0);
+    std::uniform_real_distribution<double> noise(-0.9, 0.9);
+    std::vector<double> samples(static_cast<std::size_t>(frames * channels));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = noise(random) * ((i / static_cast<std::size_t>(channels) / (rate / 4)) % 2 == 0 ? 1.0 : 0.001);
+    return samples;
+}
+
+// Gaussian, clipped at full scale.
+std::vector<double> whiteNoise(int, int channels, int64_t frames)
+{
+    std::mt19937 random(0);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<double> samples(static_cast<std::size_t>(frames * channels));
+    for (double &s : samples)
+        s = std::clamp(noise(random), -1.0, 1.0);
+    return samples;
+}
+
+std::vector<double> sweep(int rate, int channels, int64_t frames)
+{
+    std::vector<double> samples;
+    const double seconds = static_cast<double>(frames) / rate;
+    for (int64_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double v = 0.8 * std::sin(2 * std::numbers::pi * (100 * t + 3900 / seconds * t * t));
+        samples.insert(samples.end(), static_cast<std::size_t>(channels), v);
+    }
+    return samples;
+}
+
+// Squared error of `decoded` against the source, sample frames [from, to)
+// of the source; a stream without an info tag still holds the codec delay.
+double errorOver(const DecodedAudio &decoded, const std::vector<double> &source, int channels, int64_t delay,
+                 int64_t from, int64_t to)
+{
+    double error = 0;
+    const auto total = static_cast<int64_t>(source.size()) / channels;
+    for (int64_t i = std::max<int64_t>(0, from); i < std::min(to, total); ++i)
+        for (int c = 0; c < channels; ++c) {
+            const auto at = static_cast<std::size_t>((i + delay) * channels + c);
+            const double d = (at < decoded.samples.size() ? decoded.samples[at] : 0.0)
+                             - source[static_cast<std::size_t>(i * channels + c)];
+            error += d * d;
+        }
+    return error;
+}
+
+// The bytes of a frame that say what it plays: all but main_data_begin and the CRC word.
+Bytes audioOf(const gogo::Mp3Frame &frame)
+{
+    Bytes bytes(frame.prefix.begin(), frame.prefix.end());
+    const std::size_t side = bytes.size() - frame.header.sideInfoBytes();
+    bytes[side] = 0;
+    if (frame.header.mpeg1)
+        bytes[side + 1] &= 0x7F;
+    bytes.insert(bytes.end(), frame.mainData.begin(), frame.mainData.end());
+    return bytes;
+}
+
+class ParallelHardMaterialTest : public ParallelEncodeTest, public ::testing::WithParamInterface<HardCase> {};
+
+// Split or not, the encode succeeds; up to the first join the frames are the
+// single encoder's; the joins cost no quality.
+TEST_P(ParallelHardMaterialTest, SplitEncodeIsTheSingleEncodersUpToTheJoinAndAsGoodAfter)
+{
+    const HardCase &c = GetParam();
+    const auto frames = static_cast<int64_t>(c.seconds * c.rate);
+    const std::vector<double> source = c.signal(c.rate, c.channels, frames);
+    SampleCoding coding;
+    coding.rate = c.rate;
+    coding.channels = c.channels;
+    writeFile(path("in.wav"), wavOf(source, coding));
+
+    const Bytes single = encode(path("in.wav"), 1, c.items, "one.mp3");
+    const Bytes split = encode(path("in.wav"), 2, c.items, "two.mp3");
+    EXPECT_EQ(decoderComplaints(path("two.mp3")), "");
+
+    std::vector<gogo::Mp3Frame> one;
+    std::vector<gogo::Mp3Frame> two;
+    gogo::FrameSplitter().append(single, one);
+    gogo::FrameSplitter().append(split, two);
+    ASSERT_EQ(two.size(), one.size());
+    const int frameSamples = c.rate >= 32000 ? 1152 : 576;
+    const bool tagged = one.size() > static_cast<std::size_t>((frames + 576 + frameSamples - 1) / frameSamples + 1);
+    const gogo::ChunkPlan plan(static_cast<std::uint64_t>((frames + frameSamples - 1) / frameSamples), 2);
+    ASSERT_EQ(plan.count(), 2u);
+    const std::size_t firstJoin = plan.boundary(1) + (tagged ? 1 : 0);
+    for (std::size_t i = tagged ? 1 : 0; i < firstJoin; ++i)
+        ASSERT_EQ(audioOf(two[i]), audioOf(one[i])) << "frame " << i;
+
+    const DecodedAudio decodedOne = decodeMp3(single);
+    const DecodedAudio decodedTwo = decodeMp3(split);
+    ASSERT_EQ(decodedTwo.frames(), decodedOne.frames());
+    const int64_t delay = tagged ? 0 : kCodecDelay;
+    double signal = 0;
+    for (double s : source)
+        signal += s * s;
+    EXPECT_NEAR(10 * std::log10(signal / errorOver(decodedTwo, source, c.channels, delay, 0, frames)),
+                10 * std::log10(signal / errorOver(decodedOne, source, c.channels, delay, 0, frames)), 0.1);
+    // At low rates the windows around a join scatter a few dB both ways.
+    const double bound = c.rate >= 32000 ? 2.0 : 6.0;
+    const int64_t halfWindow = c.rate / 100;
+    for (std::uint64_t frame = plan.boundary(1); frame <= plan.boundary(1) + gogo::ChunkPlan::kOverlap; ++frame) {
+        const int64_t centre = static_cast<int64_t>(frame) * frameSamples - kCodecDelay;
+        const double a = errorOver(decodedOne, source, c.channels, delay, centre - halfWindow, centre + halfWindow);
+        const double b = errorOver(decodedTwo, source, c.channels, delay, centre - halfWindow, centre + halfWindow);
+        EXPECT_LE(10 * std::log10((b + 1e-12) / (a + 1e-12)), bound) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Material, ParallelHardMaterialTest,
+    ::testing::Values(HardCase{"noiseAndNearSilenceV0", 44100, 2, 4.0, {{GOGO_ITEM_VBR, 0}}, noiseAndNearSilence},
+                      HardCase{"whiteNoiseV0", 44100, 2, 3.4, {{GOGO_ITEM_VBR, 0}}, whiteNoise},
+                      HardCase{"sweepMono22kAt32", 22050, 1, 6.0, {{GOGO_ITEM_BITRATE, 32}}, sweep},
+                      HardCase{"noiseStereo16kAt32", 16000, 2, 10.0, {{GOGO_ITEM_BITRATE, 32}}, whiteNoise}));
 
 // The containers around a joined stream: RIFF WAVE sizes and sample count
 // of the joined stream; a device takes it without the info tag.

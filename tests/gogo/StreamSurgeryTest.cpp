@@ -43,7 +43,7 @@ struct LameOutput {
 };
 
 // Tones with noise bursts and clicks, encoded by LAME.
-LameOutput encodeWithLame(const StreamCase &c, int seconds = 2)
+LameOutput encodeWithLame(const StreamCase &c, int seconds = 2, bool protect = false)
 {
     std::unique_ptr<lame_global_flags, int (*)(lame_global_flags *)> lame(lame_init(), lame_close);
     lame_set_num_channels(lame.get(), c.channels);
@@ -56,6 +56,7 @@ LameOutput encodeWithLame(const StreamCase &c, int seconds = 2)
         lame_set_VBR_q(lame.get(), 2);
     }
     lame_set_bWriteVbrTag(lame.get(), 1);
+    lame_set_error_protection(lame.get(), protect ? 1 : 0);
     EXPECT_GE(lame_init_params(lame.get()), 0);
 
     LameOutput out;
@@ -97,12 +98,27 @@ std::vector<Mp3Frame> split(const Bytes &stream)
     return frames;
 }
 
+// The stream's frames as they stand, header to end.
+std::vector<std::span<const unsigned char>> wholeFrames(std::span<const unsigned char> stream)
+{
+    std::vector<std::span<const unsigned char>> frames;
+    while (const auto header = parseFrameHeader(stream)) {
+        if (stream.size() < header->frameBytes())
+            break;
+        frames.push_back(stream.first(header->frameBytes()));
+        stream = stream.subspan(header->frameBytes());
+    }
+    EXPECT_TRUE(stream.empty());
+    return frames;
+}
+
 // The audio frames laid out again, behind the stream's own first frame (its info tag).
 Bytes repacked(const LameOutput &lame, const std::vector<Mp3Frame> &frames, bool variableSize)
 {
     Bytes out(lame.stream.begin(), lame.stream.begin() + static_cast<std::ptrdiff_t>(frames[0].header.frameBytes()));
-    MainDataPacker packer(
-        variableSize, [&](std::span<const unsigned char> frame) { out.insert(out.end(), frame.begin(), frame.end()); });
+    MainDataPacker packer(variableSize ? 320 : 0, [&](std::span<const unsigned char> frame) {
+        out.insert(out.end(), frame.begin(), frame.end());
+    });
     for (std::size_t i = 1; i < frames.size(); ++i)
         packer.add(frames[i]);
     packer.finish();
@@ -140,6 +156,10 @@ TEST_P(StreamSurgeryTest, LaidOutAgainItDecodesToTheSameSamples)
     const LameOutput lame = encodeWithLame(c);
     const Bytes again = repacked(lame, split(lame.stream), c.kbps == 0);
 
+    // Every frame as a decoder follows it: chained, its main data within reach.
+    StreamCheck check;
+    for (std::span<const unsigned char> frame : wholeFrames(std::span(again).subspan(lame.tag.size())))
+        EXPECT_NO_THROW(check.add(frame));
     const gogotest::DecodedAudio original = gogotest::decodeMp3(lame.stream);
     const gogotest::DecodedAudio decoded = gogotest::decodeMp3(again);
     ASSERT_EQ(original.samples.size(), lame.samples * static_cast<std::size_t>(c.channels));
@@ -187,19 +207,24 @@ Mp3Frame firstAudioFrame(const StreamCase &c)
     return split(encodeWithLame(c).stream).at(5);
 }
 
-TEST(MainDataPackerTest, AFixedFrameThatDoesNotFitIsRefusedAVariableOneGrows)
+// A frame that does not fit: refused at a fixed size (CBR); grown to the
+// lowest rate that takes it (VBR); refused above the highest rate allowed.
+TEST(MainDataPackerTest, AFrameThatDoesNotFitGrowsUpToTheCeilingOrIsRefused)
 {
     Mp3Frame frame = firstAudioFrame({"cbr", 44100, 2, 128, true, 32, 417});
     const std::size_t area = frame.header.frameBytes() - frame.header.prefixBytes();
     frame.mainData.assign(area + 1, 0x5A);  // nothing before it to borrow from
+    const auto discard = [](std::span<const unsigned char>) {};
 
-    MainDataPacker fixed(false, [](std::span<const unsigned char>) {});
-    EXPECT_FALSE(fixed.fits(frame));
-    EXPECT_THROW(fixed.add(frame), GogoError);
+    MainDataPacker fixed(0, discard);
+    EXPECT_FALSE(fixed.fitInTurn(std::vector<Mp3Frame>{frame}));
+    EXPECT_THROW(fixed.add(frame), StreamLayoutError);
+    MainDataPacker capped(128, discard);
+    EXPECT_THROW(capped.add(frame), StreamLayoutError);
 
     Bytes out;
     MainDataPacker growing(
-        true, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+        320, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
     growing.add(frame);
     growing.finish();
     const auto header = parseFrameHeader(out);
@@ -207,6 +232,35 @@ TEST(MainDataPackerTest, AFixedFrameThatDoesNotFitIsRefusedAVariableOneGrows)
     EXPECT_EQ(header->kbps(), 160);
     EXPECT_EQ(out.size(), header->frameBytes());
     EXPECT_EQ(out[header->prefixBytes() + area], 0x5A);
+}
+
+// With error protection, every frame laid out again carries the CRC of its
+// new side info, computed as LAME computes it.
+TEST(MainDataPackerTest, ProtectedFramesGetTheirCrcAgain)
+{
+    // At 320 kbit/s LAME keeps its reservoir short of the 511 bytes a frame may reach back.
+    const LameOutput lame = encodeWithLame({"cbr", 32000, 2, 320, true, 32, 1440}, 2, true);
+    const std::vector<Mp3Frame> frames = split(lame.stream);
+    ASSERT_TRUE(frames[1].header.crc);
+    const auto original = wholeFrames(lame.stream);
+    StreamCheck lames;
+    for (std::size_t i = 1; i < original.size(); ++i)
+        ASSERT_NO_THROW(lames.add(original[i])) << "LAME's frame " << i;
+
+    const Bytes again = repacked(lame, frames, false);
+    const auto laidOut = wholeFrames(again);
+    ASSERT_EQ(laidOut.size(), original.size());
+    std::size_t changed = 0;
+    StreamCheck check;
+    for (std::size_t i = 1; i < laidOut.size(); ++i) {
+        changed += std::equal(laidOut[i].begin() + 6, laidOut[i].begin() + 38, original[i].begin() + 6) ? 0 : 1;
+        EXPECT_NO_THROW(check.add(laidOut[i])) << "frame " << i;
+    }
+    EXPECT_GT(changed, 0u);
+
+    Bytes broken(original[1].begin(), original[1].end());
+    broken[5] ^= 1;
+    EXPECT_THROW(StreamCheck().add(broken), StreamLayoutError);
 }
 
 TEST(MainDataPackerTest, LaterFramesBorrowWhatEarlierOnesLeft)
@@ -221,7 +275,7 @@ TEST(MainDataPackerTest, LaterFramesBorrowWhatEarlierOnesLeft)
 
     Bytes out;
     MainDataPacker packer(
-        false, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+        0, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
     EXPECT_TRUE(packer.fitInTurn(std::vector<Mp3Frame>{small, big}));
     EXPECT_FALSE(packer.fitInTurn(std::vector<Mp3Frame>{big, small}));
     packer.add(small);
@@ -236,59 +290,148 @@ TEST(MainDataPackerTest, LaterFramesBorrowWhatEarlierOnesLeft)
     EXPECT_EQ(out.back(), 2);
 }
 
-// Two chunks cut from one LAME stream: joined, they are that stream again;
-// where no frame of the overlap may follow, the earlier chunk's encoder is asked to go on.
-class ChunkJoinerTest : public ::testing::TestWithParam<bool> {};
+// Stands in for the encoder of a chunk cut from one LAME stream: goes on
+// with that stream's frames, counting what it is asked for.
+class StreamContinuation final : public ChunkContinuation {
+public:
+    StreamContinuation(const std::vector<Mp3Frame> &frames, std::uint64_t next, std::size_t &made)
+        : frames_(frames)
+        , next_(next)
+        , made_(made)
+    {}
+    std::vector<Mp3Frame> continueTo(std::uint64_t end) override
+    {
+        const std::uint64_t to = std::min<std::uint64_t>(end, frames_.size());
+        std::vector<Mp3Frame> out(frames_.begin() + static_cast<std::ptrdiff_t>(next_),
+                                  frames_.begin() + static_cast<std::ptrdiff_t>(to));
+        made_ += out.size();
+        next_ = to;
+        return out;
+    }
 
-TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrHasTheChunkEncodedAgain)
+private:
+    const std::vector<Mp3Frame> &frames_;
+    std::uint64_t next_;
+    std::size_t &made_;
+};
+
+enum class Obstacle {
+    None,
+    OneJoin,   // chunk 2's overlap opens with windows the frames before cannot lead into
+    EveryJoin  // likewise every chunk's
+};
+
+void PrintTo(Obstacle o, std::ostream *os)
 {
-    const bool blocked = GetParam();
-    const LameOutput lame = encodeWithLame({"cbr", 44100, 2, 128, true, 32, 417}, 4);
+    *os << (o == Obstacle::None ? "none" : o == Obstacle::OneJoin ? "oneJoin" : "everyJoin");
+}
+
+// Four chunks cut from one LAME stream: joined, they are that stream again.
+// Where no frame of an overlap joins, the encoder before goes on over that
+// chunk only: every frame is made once, never a chunk again from the start.
+class ChunkJoinerTest : public ::testing::TestWithParam<Obstacle> {};
+
+TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrTheEncoderBeforeGoesOnOverOneChunk)
+{
+    const Obstacle obstacle = GetParam();
+    const LameOutput lame = encodeWithLame({"cbr", 44100, 2, 128, true, 32, 417}, 8);
     std::vector<Mp3Frame> frames = split(lame.stream);
     frames.erase(frames.begin());  // the info tag frame
-    const ChunkPlan plan(frames.size(), 2);
-    ASSERT_EQ(plan.count(), 2u);
-    const ChunkSpan second = plan.span(1);
-    const std::uint64_t overlapEnd = plan.span(0).keepEnd;
-    const auto chunkOf = [&](std::uint64_t from, std::uint64_t to) {
-        EncodedChunk chunk;
-        chunk.firstFrame = from;
-        chunk.frames.assign(frames.begin() + static_cast<std::ptrdiff_t>(from),
-                            frames.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(to, frames.size())));
-        return chunk;
-    };
-    EncodedChunk later = chunkOf(second.keepFrom, second.keepEnd);
-    if (blocked) {
-        // Every frame of the overlap opens with a window its predecessor cannot lead into.
-        for (std::uint64_t j = second.keepFrom; j < overlapEnd; ++j)
+    const ChunkPlan plan(frames.size(), 4);
+    ASSERT_EQ(plan.count(), 4u);
+
+    std::size_t continued = 0;
+    const auto chunk = [&](std::size_t k) {
+        const ChunkSpan span = plan.span(k);
+        EncodedChunk c;
+        c.firstFrame = span.keepFrom;
+        const std::uint64_t end = std::min<std::uint64_t>(span.keepEnd, frames.size());
+        c.frames.assign(frames.begin() + static_cast<std::ptrdiff_t>(span.keepFrom),
+                        frames.begin() + static_cast<std::ptrdiff_t>(end));
+        if (end < frames.size())
+            c.encoder = std::make_unique<StreamContinuation>(frames, end, continued);
+        const bool blocked = (obstacle == Obstacle::OneJoin && k == 2) || (obstacle == Obstacle::EveryJoin && k > 0);
+        for (std::uint64_t j = plan.boundary(k); blocked && j < plan.boundary(k) + ChunkPlan::kOverlap; ++j)
             for (int ch = 0; ch < 2; ++ch)
-                later.frames[j - second.keepFrom].side.granule[0][ch].blockType =
+                c.frames[j - span.keepFrom].side.granule[0][ch].blockType =
                     blockTypesFollow(frames[j - 1].lastBlockType(ch), 0) ? 2 : 0;
-    }
+        return c;
+    };
 
     Bytes out(lame.stream.begin(), lame.stream.begin() + static_cast<std::ptrdiff_t>(lame.tag.size()));
     MainDataPacker packer(
-        false, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
-    std::vector<ChunkSpan> asked;
-    ChunkJoiner joiner(plan, false, packer, [&](const ChunkSpan &span) {
-        asked.push_back(span);
-        return chunkOf(span.keepFrom, span.keepEnd);
-    });
-    joiner.add(0, chunkOf(0, overlapEnd));
-    joiner.add(1, std::move(later));
+        0, [&](std::span<const unsigned char> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+    ChunkJoiner joiner(plan, packer);
+    for (std::size_t k = 0; k < plan.count(); ++k)
+        ASSERT_NO_THROW(joiner.add(k, chunk(k))) << "chunk " << k;
     packer.finish();
 
-    EXPECT_EQ(joiner.reencoded(), blocked ? 1u : 0u);
-    if (blocked) {
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].encoderStart, 0u);
-        EXPECT_EQ(asked[0].keepFrom, overlapEnd);
-        EXPECT_EQ(asked[0].keepEnd, ChunkSpan::kToEnd);
-    }
+    const std::size_t fallbacks = obstacle == Obstacle::EveryJoin ? 3 : obstacle == Obstacle::None ? 0 : 1;
+    EXPECT_EQ(joiner.continued(), fallbacks);
+    std::size_t expectedMade = 0;
+    if (obstacle == Obstacle::EveryJoin)
+        expectedMade = frames.size() - plan.span(0).keepEnd;
+    else if (fallbacks == 1)
+        expectedMade = plan.span(2).keepEnd - plan.span(1).keepEnd;
+    EXPECT_EQ(continued, expectedMade);
     EXPECT_EQ(gogotest::decodeMp3(out).samples, gogotest::decodeMp3(lame.stream).samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(Overlap, ChunkJoinerTest, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Obstacles, ChunkJoinerTest,
+                         ::testing::Values(Obstacle::None, Obstacle::OneJoin, Obstacle::EveryJoin));
+
+// Hand-made VBR frames at 128 kbit/s: chunk 2's encoder saves 40 bytes a
+// frame and fills its reservoir; 12 frames past its boundary it makes a
+// 320 kbit/s frame that takes all 511 bytes of it. The frames before it
+// saved nothing, so no join in the overlap leaves that much: the frame
+// cannot grow past the top rate, and the encoder before goes on instead.
+TEST(ChunkJoinerTopRateTest, AFrameAtTheTopRateThatNoJoinCanFeedFallsBackToTheEncoderBefore)
+{
+    Mp3Frame full = firstAudioFrame({"vbr", 44100, 2, 0, true, 32, 0});
+    full.header.bitrateIndex = 9;
+    full.header.padding = false;
+    full.header.writeBitrateIndex(full.prefix.data());
+    full.prefix[2] &= 0xFD;
+    const std::size_t area = full.header.frameBytes() - full.header.prefixBytes();
+    full.mainData.assign(area, 1);
+    full.side.mainDataBegin = 0;
+    const std::vector<Mp3Frame> fills(306, full);
+    const ChunkPlan plan(fills.size(), 4);
+    ASSERT_EQ(plan.count(), 4u);
+
+    std::size_t continued = 0;
+    const auto chunk = [&](std::size_t k) {
+        const ChunkSpan span = plan.span(k);
+        EncodedChunk c;
+        c.firstFrame = span.keepFrom;
+        const std::uint64_t end = std::min<std::uint64_t>(span.keepEnd, fills.size());
+        c.frames.assign(fills.begin() + static_cast<std::ptrdiff_t>(span.keepFrom),
+                        fills.begin() + static_cast<std::ptrdiff_t>(end));
+        if (end < fills.size())
+            c.encoder = std::make_unique<StreamContinuation>(fills, end, continued);
+        if (k == 2) {
+            for (Mp3Frame &saving : c.frames) {
+                saving.mainData.assign(area - 40, 2);
+                saving.side.mainDataBegin = 511;  // 20 frames of lead-in have filled it
+            }
+            Mp3Frame &top = c.frames[plan.boundary(2) + 12 - span.keepFrom];
+            top.header.bitrateIndex = 14;
+            top.header.writeBitrateIndex(top.prefix.data());
+            top.mainData.assign(top.header.frameBytes() - top.header.prefixBytes() + 511, 3);
+        }
+        return c;
+    };
+
+    std::size_t frames = 0;
+    MainDataPacker packer(320, [&](std::span<const unsigned char>) { ++frames; });
+    ChunkJoiner joiner(plan, packer);
+    for (std::size_t k = 0; k < plan.count(); ++k)
+        ASSERT_NO_THROW(joiner.add(k, chunk(k))) << "chunk " << k;
+    packer.finish();
+    EXPECT_EQ(joiner.continued(), 1u);
+    EXPECT_EQ(continued, plan.span(2).keepEnd - plan.span(1).keepEnd);
+    EXPECT_EQ(frames, fills.size());
+}
 
 TEST(BlockTypesTest, AShortWindowOpensAndClosesInOrder)
 {
