@@ -38,12 +38,17 @@ void ChunkEncoder::encodeMore()
     }
 }
 
-std::vector<Mp3Frame> ChunkEncoder::encode(std::uint64_t from, std::uint64_t end, const std::atomic<bool> *abort)
+std::vector<Mp3Frame> ChunkEncoder::continueTo(std::uint64_t end)
+{
+    return encode(0, end, [] { return true; });
+}
+
+std::vector<Mp3Frame> ChunkEncoder::encode(std::uint64_t from, std::uint64_t end, const KeepGoing &keepGoing)
 {
     std::vector<Mp3Frame> frames;
     while (nextFrame_ < end) {
         if (made_.empty() || !tagKnown_) {
-            if (flushed_ || (abort && abort->load(std::memory_order_relaxed)))
+            if (flushed_ || !keepGoing())
                 break;
             encodeMore();
             continue;
@@ -63,12 +68,12 @@ std::vector<unsigned char> ChunkEncoder::infoTag()
 }
 
 EncodedChunk encodeChunk(const EncoderSettings &settings, const FileSource &source, const ChunkSpan &span,
-                         bool withInfoTag, const std::atomic<bool> &abort)
+                         bool withInfoTag, const ChunkEncoder::KeepGoing &keepGoing)
 {
     auto encoder = std::make_unique<ChunkEncoder>(settings, source, span.encoderStart, withInfoTag);
     EncodedChunk chunk;
     chunk.firstFrame = span.keepFrom;
-    chunk.frames = encoder->encode(span.keepFrom, span.keepEnd, &abort);
+    chunk.frames = encoder->encode(span.keepFrom, span.keepEnd, keepGoing);
     if (withInfoTag)
         chunk.infoTag = encoder->infoTag();
     if (!encoder->finished())

@@ -6,8 +6,8 @@
 #include "LameSession.h"
 #include "SampleDecoder.h"
 
-#include <atomic>
 #include <deque>
+#include <functional>
 
 namespace gogo {
 
@@ -20,10 +20,13 @@ public:
     ChunkEncoder(const EncoderSettings &settings, const FileSource &source, std::uint64_t encoderStart,
                  bool withInfoTag);
 
+    // Asked between two frames of samples; false stops the encode early.
+    using KeepGoing = std::function<bool()>;
+
     // The frames before `end` that have not come out yet, those before `from`
-    // dropped. Stops early, with what it has, once `abort` is set. Throws GogoError.
-    std::vector<Mp3Frame> encode(std::uint64_t from, std::uint64_t end, const std::atomic<bool> *abort);
-    std::vector<Mp3Frame> continueTo(std::uint64_t end) override { return encode(0, end, nullptr); }
+    // dropped. Stops early, with what it has, when `keepGoing` says so. Throws GogoError.
+    std::vector<Mp3Frame> encode(std::uint64_t from, std::uint64_t end, const KeepGoing &keepGoing);
+    std::vector<Mp3Frame> continueTo(std::uint64_t end) override;
     // True once the source's end has been encoded and flushed.
     bool finished() const { return flushed_ && made_.empty(); }
     // LAME's info tag frame (empty when it wrote none).
@@ -48,6 +51,6 @@ private:
 // Encodes the span's frames with an encoder of its own, kept with the chunk
 // unless it reached the source's end. Throws GogoError.
 EncodedChunk encodeChunk(const EncoderSettings &settings, const FileSource &source, const ChunkSpan &span,
-                         bool withInfoTag, const std::atomic<bool> &abort);
+                         bool withInfoTag, const ChunkEncoder::KeepGoing &keepGoing);
 
 }  // namespace gogo

@@ -5,6 +5,8 @@
 #include "LameSession.h"
 
 #include <algorithm>
+#include <pthread.h>
+#include <system_error>
 
 namespace gogo {
 namespace {
@@ -83,9 +85,6 @@ ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::uniqu
     output_ = openOutput(*settings.destination, DestinationKind::File);
     container_ = makeContainerWriter(settings.outputFormat, lame.streamInfo());
     container_->begin(*output_);
-    const std::size_t threads = std::min(plan_.count(), static_cast<std::size_t>(workersFor(settings)));
-    for (std::size_t i = 0; i < threads; ++i)
-        workers_.emplace_back([this] { work(); });
 }
 
 ParallelEncodeJob::~ParallelEncodeJob()
@@ -105,8 +104,27 @@ void ParallelEncodeJob::stopWorkers()
     workers_.clear();
 }
 
+bool ParallelEncodeJob::startWorkers()
+{
+    const std::size_t threads = std::min(plan_.count(), static_cast<std::size_t>(workersFor(settings_)));
+    for (std::size_t i = 0; i < threads; ++i) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error &) {
+            break;  // a thread limit: the threads that started share the chunks
+        }
+    }
+    return !workers_.empty();
+}
+
 void ParallelEncodeJob::work()
 {
+    pthread_setname_np(pthread_self(), "gogo chunk");
+    std::optional<Scheduling> applied;
+    const auto keepGoing = [&] {
+        scheduling_.follow(applied);
+        return !stop_.load(std::memory_order_relaxed);
+    };
     for (;;) {
         std::size_t k = 0;
         {
@@ -118,7 +136,7 @@ void ParallelEncodeJob::work()
             k = nextChunk_++;
         }
         try {
-            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0, stop_);
+            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0, keepGoing);
             const std::lock_guard lock(mutex_);
             ready_.emplace(k, std::move(chunk));
         } catch (...) {
@@ -156,6 +174,9 @@ std::uint64_t ParallelEncodeJob::stepsJoined() const
 bool ParallelEncodeJob::encodeNextFrame()
 {
     ++steps_;
+    scheduling_.lead();
+    if (steps_ == 1 && !startWorkers())
+        startSingle();
     if (!single_) {
         try {
             return joinStep();

@@ -9,6 +9,7 @@
 #include "InfoTag.h"
 #include "MainDataPacker.h"
 #include "OutputFile.h"
+#include "SchedulingFollower.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -46,6 +47,9 @@ public:
 private:
     ParallelEncodeJob(const EncoderSettings &settings, std::unique_ptr<FileSource> source, std::size_t frameSamples);
 
+    // Started from the first step, on the thread that drives the encode, so
+    // that they begin with its scheduling. Returns false when none could start.
+    bool startWorkers();
     void work();
     void stopWorkers();
     EncodedChunk take(std::size_t k);
@@ -86,6 +90,7 @@ private:
     std::exception_ptr failure_;
     std::atomic<bool> stop_{false};
     std::size_t window_;
+    SchedulingFollower scheduling_;
     std::vector<std::thread> workers_;
 };
 

@@ -7,14 +7,19 @@
 #include "Mp3Frame.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace gogotest;
 
@@ -340,6 +345,66 @@ TEST_F(ParallelEncodeTest, WhatCannotBeSplitIsTheSingleEncodersStream)
 {
     writeFile(path("short.wav"), wavOf(musicLike(kRate / 2, {})));
     EXPECT_EQ(encode(path("short.wav"), 4, {}, "a.mp3"), encode(path("short.wav"), 1, {}, "b.mp3"));
+}
+
+// The nice values of this process's chunk threads, as the kernel lists them.
+std::vector<int> chunkThreadNices()
+{
+    std::vector<int> nices;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name != "gogo chunk")
+            continue;
+        const auto tid = static_cast<id_t>(std::stoi(task.path().filename()));
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, tid);
+        if (errno == 0)
+            nices.push_back(nice);
+    }
+    return nices;
+}
+
+// Polls until `count` chunk threads run at `nice`; returns what it saw last.
+std::vector<int> chunkThreadsSettleAt(std::size_t count, int nice)
+{
+    std::vector<int> seen = chunkThreadNices();
+    for (int i = 0; i < 2000 && seen != std::vector<int>(count, nice); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        seen = chunkThreadNices();
+    }
+    return seen;
+}
+
+// Set up on one thread, driven from another at a lower priority that drops
+// again mid-encode: every chunk thread runs as the driving thread does.
+TEST_F(ParallelEncodeTest, ChunkThreadsRunAsTheThreadThatDrivesTheEncode)
+{
+    writeFile(path("in.wav"), wavOf(musicLike(60 * kRate, {})));
+    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
+    MPGE_setConfigure(GOGO_ITEM_PROCESSORS, 2, 0);
+    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
+
+    std::atomic<pid_t> driverTid{0};
+    int32_t result = GOGO_OK;
+    std::thread driver([&] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 7);
+        driverTid = gettid();
+        while (result == GOGO_OK)
+            result = MPGE_processFrame();
+    });
+    // The first step waits for the first chunk: both chunk threads are at work meanwhile.
+    const std::vector<int> atStart = chunkThreadsSettleAt(2, 7);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(driverTid.load()), 12);
+    const std::vector<int> afterChange = chunkThreadsSettleAt(2, 12);
+    driver.join();
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+
+    EXPECT_EQ(result, GOGO_END);
+    EXPECT_EQ(atStart, std::vector<int>(2, 7));
+    EXPECT_EQ(afterChange, std::vector<int>(2, 12));
 }
 
 TEST_F(ParallelEncodeTest, AbortLeavesNothing)
