@@ -1,6 +1,7 @@
 // Encoding speed on one and on two processors against the `lame` command at
-// the same settings, and the peak memory of encoding a 1 GB WAV file on two
-// processors. Not part of the test suite.
+// the same settings, on music-like sound and on hard material for the joins
+// (10.5 minutes of noise bursts in stereo), and the peak memory of encoding
+// a 1 GB WAV file on two processors. Not part of the test suite.
 //
 //   bench_encode [repetitions]
 #include "CdAudioWav.h"
@@ -30,28 +31,21 @@ namespace {
 constexpr int kRate = bench::CdRate;
 constexpr int kChannels = bench::CdChannels;
 constexpr int kSeconds = 180;
+constexpr int kBurstSeconds = 630;
 constexpr std::uint64_t kHugeDataBytes = 1ull << 30;
 constexpr const char *kLame = "/usr/bin/lame";
 
-// A few unrelated tones with vibrato plus noise: no easy prey for the encoder.
-void writeMusicLikeWav(const std::string &path)
+// CD audio of `seconds`, each sample from `sample(t, channel)`.
+void writeWav(const std::string &path, int seconds, const std::function<double(double, int)> &sample)
 {
     std::ofstream out(path, std::ios::binary);
-    const std::uint64_t frames = std::uint64_t{kRate} * kSeconds;
+    const std::uint64_t frames = std::uint64_t{kRate} * static_cast<std::uint64_t>(seconds);
     bench::writeCdAudioHeader(out, frames * kChannels * 2);
-    std::mt19937 noise(12345);
-    std::normal_distribution<double> gauss(0.0, 0.05);
-    const double tones[] = {110.0, 261.6, 329.6, 1244.5, 5274.0};
     std::vector<char> block;
     for (std::uint64_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kRate;
         for (int c = 0; c < kChannels; ++c) {
-            double v = gauss(noise);
-            for (double f : tones)
-                v += 0.12
-                     * std::sin(2 * std::numbers::pi * f * (1 + c * 0.003) * t
-                                + 3 * std::sin(2 * std::numbers::pi * 0.5 * t));
-            const auto s = static_cast<std::int16_t>(std::clamp(v, -1.0, 1.0) * 32767);
+            const auto s = static_cast<std::int16_t>(std::clamp(sample(t, c), -1.0, 1.0) * 32767);
             block.push_back(static_cast<char>(s & 0xFF));
             block.push_back(static_cast<char>((s >> 8) & 0xFF));
         }
@@ -59,6 +53,32 @@ void writeMusicLikeWav(const std::string &path)
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+// A few unrelated tones with vibrato plus noise: no easy prey for the encoder.
+void writeMusicLikeWav(const std::string &path)
+{
+    std::mt19937 noise(12345);
+    std::normal_distribution<double> gauss(0.0, 0.05);
+    writeWav(path, kSeconds, [&](double t, int c) {
+        static constexpr double kTones[] = {110.0, 261.6, 329.6, 1244.5, 5274.0};
+        double v = gauss(noise);
+        for (double f : kTones)
+            v += 0.12
+                 * std::sin(2 * std::numbers::pi * f * (1 + c * 0.003) * t
+                            + 3 * std::sin(2 * std::numbers::pi * 0.5 * t));
+        return v;
+    });
+}
+
+// White noise in bursts of half a second, a second of near-silence between:
+// the bit reservoir fills and drains, which makes joins hard.
+void writeNoiseBurstsWav(const std::string &path)
+{
+    std::mt19937 noise(777);
+    std::uniform_real_distribution<double> uniform(-0.9, 0.9);
+    writeWav(path, kBurstSeconds,
+             [&](double t, int) { return uniform(noise) * (std::fmod(t, 1.5) < 0.5 ? 1.0 : 0.02); });
 }
 
 // Header plus a hole: a 1 GB WAV that costs no disk.
@@ -77,6 +97,7 @@ struct Setting {
     bool psycho;
     int vbrQuality;  // -1: CBR 128 kbit/s
     std::vector<std::string> lameOptions;
+    int channelMode = 2;  // item 3: joint stereo
 };
 
 int encodeWithLibrary(const std::string &source, const std::string &destination, const Setting &setting, int processors)
@@ -85,7 +106,7 @@ int encodeWithLibrary(const std::string &source, const std::string &destination,
     MPGE_setConfigure(GOGO_ITEM_INPUT, GOGO_INPUT_FILE, reinterpret_cast<uintptr_t>(source.c_str()));
     MPGE_setConfigure(GOGO_ITEM_OUTPUT, 0, reinterpret_cast<uintptr_t>(destination.c_str()));
     MPGE_setConfigure(GOGO_ITEM_BITRATE, 128, 0);
-    MPGE_setConfigure(GOGO_ITEM_CHANNEL_MODE, 2, 0);
+    MPGE_setConfigure(GOGO_ITEM_CHANNEL_MODE, static_cast<uint32_t>(setting.channelMode), 0);
     MPGE_setConfigure(GOGO_ITEM_PSYCHO, setting.psycho ? 1 : 0, 0);
     if (setting.vbrQuality >= 0)
         MPGE_setConfigure(GOGO_ITEM_VBR, static_cast<uint32_t>(setting.vbrQuality), 0);
@@ -164,17 +185,10 @@ std::vector<Cost> leastCostsInTurn(int repetitions, const std::vector<std::funct
     return least;
 }
 
-void compareSpeed(const std::filesystem::path &folder, int repetitions)
+// N=1, N=2 and `lame` at each setting, taken in turn.
+void compareSpeed(const std::filesystem::path &folder, const std::string &wav, const std::vector<Setting> &settings,
+                  int repetitions)
 {
-    const std::string wav = (folder / "music.wav").string();
-    writeMusicLikeWav(wav);
-    std::printf("source: %d s stereo %d Hz 16-bit, joint stereo, best of %d\n", kSeconds, kRate, repetitions);
-    // The library computes no ReplayGain, so neither does the command.
-    const Setting settings[] = {
-        {"128 kbit/s q5", false, -1, {"-b", "128", "-m", "j", "-q", "5", "--noreplaygain"}},
-        {"128 kbit/s q2", true, -1, {"-b", "128", "-m", "j", "-q", "2", "--noreplaygain"}},
-        {"-V 2 (q5)", false, 2, {"-V", "2", "-m", "j", "-q", "5", "--noreplaygain"}},
-    };
     for (const Setting &setting : settings) {
         const std::string one = (folder / "one.mp3").string();
         const std::string two = (folder / "two.mp3").string();
@@ -201,6 +215,31 @@ void compareSpeed(const std::filesystem::path &folder, int repetitions)
                     least[0].processor, least[1].processor, least[1].processor / least[0].processor,
                     least[2].processor);
     }
+}
+
+void compareSpeed(const std::filesystem::path &folder, int repetitions)
+{
+    const std::string music = (folder / "music.wav").string();
+    writeMusicLikeWav(music);
+    std::printf("source: %d s stereo %d Hz 16-bit music-like, joint stereo, best of %d\n", kSeconds, kRate,
+                repetitions);
+    // The library computes no ReplayGain, so neither does the command.
+    compareSpeed(folder, music,
+                 {{"128 kbit/s q5", false, -1, {"-b", "128", "-m", "j", "-q", "5", "--noreplaygain"}},
+                  {"128 kbit/s q2", true, -1, {"-b", "128", "-m", "j", "-q", "2", "--noreplaygain"}},
+                  {"-V 2 (q5)", false, 2, {"-V", "2", "-m", "j", "-q", "5", "--noreplaygain"}}},
+                 repetitions);
+    std::filesystem::remove(music);
+
+    const std::string bursts = (folder / "bursts.wav").string();
+    writeNoiseBurstsWav(bursts);
+    std::printf("source: %d s stereo %d Hz 16-bit noise bursts, stereo, best of %d\n", kBurstSeconds, kRate,
+                repetitions);
+    compareSpeed(folder, bursts,
+                 {{"128 kbit/s q5", false, -1, {"-b", "128", "-m", "s", "-q", "5", "--noreplaygain"}, 1},
+                  {"-V 0 (q5)", false, 0, {"-V", "0", "-m", "s", "-q", "5", "--noreplaygain"}, 1}},
+                 repetitions);
+    std::filesystem::remove(bursts);
 }
 
 void measurePeakMemory(const std::filesystem::path &folder)
