@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default
+# Only the program and what it loads; ./test.sh builds the rest.
+cmake --build --preset default --target wavforge
 exec build/bin/wavforge "$@"

@@ -15,6 +15,8 @@ packages=(
   libchm-dev
   fp-utils
   libglib2.0-dev
+  appstream
+  desktop-file-utils
 )
 
 missing=()

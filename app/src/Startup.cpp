@@ -48,7 +48,7 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     // The title is the application's; window titles stay exactly their
     // captions, so no display name is set.
     app.setProperty("HelpFile", QStringLiteral("wavforge.chm"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("wavforge"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.wavforge.Wavforge"));
     platform::installErrorReportBox(applicationTitle);
     FlatToolTips::install(app, pixelFont(MainLayout::windowFontPixels));
 
