@@ -1,4 +1,4 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Widgets Svg Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core DBus Widgets Svg Test)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 

@@ -17,6 +17,7 @@ packages=(
   libglib2.0-dev
   appstream
   desktop-file-utils
+  dbus-daemon
 )
 
 missing=()
