@@ -160,12 +160,14 @@ struct Parser {
     {
         parser.setApplicationDescription(
             "Converts each WAV FILE to an MP3 file beside it (extension replaced by .mp3).\n"
+            "A FILE that is a folder stands for the .wav files in it and, recursively, in\n"
+            "its subfolders; hidden names are left out.\n"
             "FILE - reads raw 16-bit 44.1 kHz stereo PCM, or such a WAV, from standard input\n"
             "and needs -o FILE. Ctrl-C stops, leaving no partial output.");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.addOptions({bitRate, maxBitRate, mode, vbr, emphasis, psy, lowPass, extFilter, msSetting, unitList,
                            priorityOption, format, threads, output, help, version});
-        parser.addPositionalArgument("FILE", "WAV files or folders of them to convert, or - for standard input.",
+        parser.addPositionalArgument("FILE", "WAV files or folders of them (read recursively) to convert, or - for standard input.",
                                      "FILE...");
     }
 

@@ -1,23 +1,25 @@
 #include "InputFiles.h"
 
-#include "NativeFiles.h"
+#include "FileNames.h"
+#include "FolderExpander.h"
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
-QStringList expandInputFiles(const QStringList &arguments)
+using platform::FileNames::fromNative;
+
+InputFiles expandInputFiles(const QStringList &arguments)
 {
-    QStringList files;
-    for (const QString &argument : arguments) {
-        if (argument == QLatin1String("-") || !NativeFiles::isFolder(argument)) {
-            files << argument;
-            continue;
-        }
-        QStringList names = NativeFiles::filesIn(argument);
-        names.removeIf([](const QString &name) { return !name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive); });
-        std::sort(names.begin(), names.end());
-        const QString folder = argument.endsWith(QLatin1Char('/')) ? argument : argument + QLatin1Char('/');
-        for (const QString &name : names)
-            files << folder + name;
-    }
-    return files;
+    if (arguments == QStringList{QStringLiteral("-")})
+        return {arguments, {}};
+    std::vector<std::string> names;
+    for (const QString &argument : arguments)
+        names.push_back(platform::FileNames::toNative(argument).toStdString());
+    const platform::ExpandedNames found = platform::expandFolders(names);
+    InputFiles input;
+    for (const auto &file : found.files)
+        input.files << fromNative(QByteArray::fromStdString(file.path));
+    for (const std::string &path : found.skipped)
+        input.skipped << fromNative(QByteArray::fromStdString(path));
+    return input;
 }

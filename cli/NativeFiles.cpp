@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,14 +17,11 @@ namespace NativeFiles {
 
 namespace {
 
-bool statOf(const QByteArray &path, struct stat &status)
+bool isFolder(const QByteArray &path)
 {
-    return ::stat(path.constData(), &status) == 0;
+    struct stat status;
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
-
-struct CloseFolder {
-    void operator()(DIR *folder) const { ::closedir(folder); }
-};
 
 QString currentFolder()
 {
@@ -34,12 +30,6 @@ QString currentFolder()
 }
 
 }  // namespace
-
-bool isFolder(const QString &path)
-{
-    struct stat status;
-    return statOf(toNative(path), status) && S_ISDIR(status.st_mode);
-}
 
 bool makeFolders(const QString &path)
 {
@@ -50,23 +40,7 @@ bool makeFolders(const QString &path)
     }
     if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
         return false;
-    return isFolder(path);
-}
-
-QStringList filesIn(const QString &folder)
-{
-    const QByteArray folderBytes = toNative(folder);
-    QStringList names;
-    const std::unique_ptr<DIR, CloseFolder> listing(::opendir(folderBytes.constData()));
-    if (!listing)
-        return names;
-    while (const dirent *entry = ::readdir(listing.get())) {
-        const QByteArray name(entry->d_name);
-        struct stat status;
-        if (statOf(folderBytes + '/' + name, status) && S_ISREG(status.st_mode))
-            names << fromNative(name);
-    }
-    return names;
+    return isFolder(bytes);
 }
 
 QString withResolvedFolder(const QString &path)

@@ -9,12 +9,8 @@
 
 namespace NativeFiles {
 
-bool isFolder(const QString &path);
 // Creates the folder and the missing ones above it.
 bool makeFolders(const QString &path);
-// The names of the files in `folder` (symbolic links to files included), in
-// no particular order.
-QStringList filesIn(const QString &folder);
 // `path` with its folder resolved (symbolic links, "." and ".."), the last
 // name kept as it is: two paths name the same file exactly when these agree.
 // A folder that does not exist is only made absolute.

@@ -25,9 +25,14 @@ namespace {
 
 constexpr int usageError = 2;
 
-int complain(const QString &message)
+void warn(const QString &message)
 {
     std::fprintf(stderr, "wavforge-cli: %s\n", platform::FileNames::toNative(message).constData());
+}
+
+int complain(const QString &message)
+{
+    warn(message);
     return usageError;
 }
 
@@ -86,7 +91,10 @@ int main(int argc, char **argv)
         return complain(platform::ErrorReport::currentExceptionMessage());
     }
 
-    const QStringList files = expandInputFiles(options.files);
+    const InputFiles input = expandInputFiles(options.files);
+    for (const QString &skipped : input.skipped)
+        warn(QStringLiteral("skipped %1: no readable WAV file").arg(skipped));
+    const QStringList &files = input.files;
     if (files.isEmpty())
         return complain(QStringLiteral("no WAV files in %1").arg(options.files.join(QLatin1Char(' '))));
     const bool toFolder = !options.output.isEmpty() && options.files.first() != QLatin1String("-");

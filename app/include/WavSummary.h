@@ -13,12 +13,14 @@ namespace WavSummary {
 
 inline constexpr int headerSize = 36;
 
-// Header fields as unsigned numbers; bytes past the end of `header` count as zero.
+// Header fields as the header's layout types them: the sizes and rates are
+// signed 32-bit numbers, so the 0xFFFFFFFF that a streaming writer leaves as
+// the RIFF size reads as -1. Bytes past the end of `header` count as zero.
 struct Header {
-    uint32_t riffSize = 0;
+    int32_t riffSize = 0;
     uint16_t formatTag = 0;
-    uint32_t sampleRate = 0;
-    uint32_t byteRate = 0;
+    int32_t sampleRate = 0;
+    int32_t byteRate = 0;
 
     static Header parse(const QByteArray &header);
 };

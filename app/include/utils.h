@@ -17,8 +17,12 @@ struct TSettingsRecord {
     bool operator==(const TSettingsRecord &) const = default;
 };
 
-// Fills `config` from the registry; fields keep their values when the key can
-// be neither opened nor created.
+// Fills `config` from the registry. When the hive cannot be read, or its key
+// created (say another program keeps its lock), the stored settings read as
+// missing (language 999 and the other defaults) and one warning box names
+// the settings file.
 void LoadSettings(TSettingsRecord &config);
-// Writes `config` when the key exists; otherwise writes nothing.
+// Writes `config` when the key exists; otherwise writes nothing. A value that
+// cannot be written (say the lock stays taken) ends the save with one warning
+// box.
 void SaveSettings(const TSettingsRecord &config);

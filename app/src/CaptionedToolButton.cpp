@@ -5,6 +5,8 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int captionGap = 2;
@@ -14,23 +16,22 @@ constexpr int sideMargin = 1;
 
 CaptionedToolButton::CaptionedToolButton(QWidget *parent) : QToolButton(parent)
 {
-    setFixedSize(MainLayout::toolButton);
+    // Not a fixed size, and kept when hidden: a caption changed on a button
+    // in the overflow still makes the bar arrange again.
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+    resize(MainLayout::toolButton);
     setIconSize(MainLayout::toolImage);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
 }
 
-QFont CaptionedToolButton::captionFont() const
+QSize CaptionedToolButton::sizeHint() const
 {
-    QFont narrowed = font();
-    const int available = width() - 2 * sideMargin;
-    for (int stretch = 100; stretch > 50; --stretch) {
-        narrowed.setStretch(stretch);
-        if (QFontMetrics(narrowed).horizontalAdvance(text()) <= available)
-            break;
-    }
-    return narrowed;
+    const int caption = fontMetrics().horizontalAdvance(text()) + 2 * sideMargin;
+    return {std::max(MainLayout::toolButton.width(), caption), MainLayout::toolButton.height()};
 }
 
 QRect CaptionedToolButton::imageRect() const
@@ -57,7 +58,6 @@ void CaptionedToolButton::paintEvent(QPaintEvent *)
                              : (option.state & QStyle::State_MouseOver) ? QIcon::Active
                                                                         : QIcon::Normal;
     icon().paint(&painter, imageRect(), Qt::AlignCenter, mode);
-    painter.setFont(captionFont());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(captionRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text());
 }

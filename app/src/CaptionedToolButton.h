@@ -1,9 +1,8 @@
 #pragma once
 
-// A flat tool-bar button of the form's fixed size with its caption under its
-// image. The caption is drawn across the whole width; a desktop font wider
-// than the one the form was laid out for is narrowed until it fits, so no
-// caption is ever cut.
+// A flat tool-bar button with its caption under its image, in the bar's font.
+// It asks for the form's button size, or more when its caption needs it; the
+// tool bar gives every button the widest one's width.
 
 #include <QToolButton>
 
@@ -13,9 +12,7 @@ class CaptionedToolButton : public QToolButton {
 public:
     explicit CaptionedToolButton(QWidget *parent = nullptr);
 
-    // The font the caption is drawn in: the button's own, narrowed when the
-    // caption would be wider than the button less a pixel on each side.
-    QFont captionFont() const;
+    QSize sizeHint() const override;
     QRect captionRect() const;
 
 protected:

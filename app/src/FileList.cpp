@@ -1,16 +1,15 @@
 #include "FileList.h"
 
+#include "FileDescriptor.h"
 #include "FileNames.h"
 #include "WavSummary.h"
 
 #include <QTreeWidget>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,48 +20,30 @@ class EFOpenError : public std::runtime_error {
 public:
     EFOpenError(const QString &path, int error)
         : std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(error)))
+                                 .arg(path, error ? QString::fromLocal8Bit(std::strerror(error))
+                                                  : QStringLiteral("Not a regular file"))
                                  .toStdString())
     {}
 };
 
-class OpenFile {
-public:
-    explicit OpenFile(const QString &path)
-        : fd_(::open(platform::FileNames::toNative(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        if (fd_ < 0)
-            throw EFOpenError(path, errno);
-    }
-    ~OpenFile() { ::close(fd_); }
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
+platform::RegularFile openFile(const QString &path)
+{
+    return platform::openRegularFile(platform::FileNames::toNative(path).constData());
+}
 
-    QByteArray readStart(int count) const
-    {
-        QByteArray bytes(count, '\0');
-        qsizetype filled = 0;
-        while (filled < count) {
-            const ssize_t got = ::pread(fd_, bytes.data() + filled, size_t(count - filled), filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            filled += got;
-        }
-        bytes.truncate(filled);
-        return bytes;
-    }
+// Bytes past the end of a short file, or past a failed read, are missing.
+QByteArray readStart(int fd, int count)
+{
+    QByteArray bytes(count, '\0');
+    bytes.truncate(qsizetype(std::max(0LL, platform::readFullyAt(fd, bytes.data(), size_t(count), 0))));
+    return bytes;
+}
 
-    uint64_t size() const
-    {
-        struct stat status {};
-        return ::fstat(fd_, &status) == 0 ? uint64_t(status.st_size) : 0;
-    }
-
-private:
-    int fd_;
-};
+uint64_t sizeOf(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? uint64_t(status.st_size) : 0;
+}
 
 }  // namespace
 
@@ -77,15 +58,30 @@ void FileList::add(const QStringList &paths)
 
 void FileList::addOne(const QString &path)
 {
-    const OpenFile file(path);
-    const auto header = WavSummary::Header::parse(file.readStart(WavSummary::headerSize));
+    const platform::RegularFile file = openFile(path);
+    if (!file.fd.valid())
+        throw EFOpenError(path, file.error);
+    appendRow(path, file.fd.get());
+}
+
+bool FileList::addFound(const QString &path)
+{
+    const platform::RegularFile file = openFile(path);
+    if (file.fd.valid())
+        appendRow(path, file.fd.get());
+    return file.fd.valid();
+}
+
+void FileList::appendRow(const QString &path, int fd)
+{
+    const auto header = WavSummary::Header::parse(readStart(fd, WavSummary::headerSize));
     const qsizetype slash = path.lastIndexOf(u'/');
     auto *row = new QTreeWidgetItem;
     row->setText(FileColumn, path.mid(slash + 1));
     row->setText(FormatColumn, WavSummary::formatText(header));
     row->setText(PathColumn, path.left(slash + 1));
     row->setText(LengthColumn, WavSummary::lengthText(header));
-    row->setText(SizeColumn, WavSummary::sizeText(file.size()));
+    row->setText(SizeColumn, WavSummary::sizeText(sizeOf(fd)));
     view_.addTopLevelItem(row);
 }
 

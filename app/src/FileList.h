@@ -12,9 +12,13 @@ class FileList {
 public:
     explicit FileList(QTreeWidget &view);
 
-    // Appends one row per file, in order. A file that cannot be opened throws
-    // (the framework's file-open text) and the files after it are not added.
+    // Appends one row per file, in order. A file that cannot be opened, or is
+    // no regular file, throws (the framework's file-open text) and the files
+    // after it are not added. Opening never blocks, not even on a FIFO.
     void add(const QStringList &paths);
+    // Appends a row for a file found in a folder: false, and no row, when it
+    // cannot be opened or is no regular file.
+    bool addFound(const QString &path);
     void deleteSelected();
     void clear();
 
@@ -26,6 +30,7 @@ public:
 
 private:
     void addOne(const QString &path);
+    void appendRow(const QString &path, int fd);
 
     QTreeWidget &view_;
 };

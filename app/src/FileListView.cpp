@@ -25,17 +25,41 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
     setAcceptDrops(true);
     setDropIndicatorShown(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    // Hot tracking: the row under the pointer becomes the selection.
+    // Hot tracking: the row the pointer rests on for the hover time becomes
+    // the selection; a pointer passing over rows changes nothing.
     setMouseTracking(true);
-    connect(this, &QAbstractItemView::entered, this, &FileListView::trackSelection);
+    hover_.setSingleShot(true);
+    hover_.setInterval(defaultHoverTime);
+    connect(this, &QAbstractItemView::entered, this, &FileListView::pointerEntered);
+    connect(&hover_, &QTimer::timeout, this, &FileListView::selectRestingRow);
 }
 
-void FileListView::trackSelection(const QModelIndex &index)
+void FileListView::pointerEntered(const QModelIndex &index)
+{
+    // Another column of the same row is the same resting place; the row is
+    // selected once, not each time the pointer crosses a column.
+    if (resting_.isValid() && resting_.row() == index.row())
+        return;
+    resting_ = index;
+    hover_.start();
+}
+
+bool FileListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave) {
+        hover_.stop();
+        resting_ = QPersistentModelIndex();
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+void FileListView::selectRestingRow()
 {
     // Leave a selection being built with Ctrl or Shift, or dragged out, alone.
-    if (QApplication::keyboardModifiers() != Qt::NoModifier || QApplication::mouseButtons() != Qt::NoButton)
+    if (!resting_.isValid() || QApplication::keyboardModifiers() != Qt::NoModifier
+        || QApplication::mouseButtons() != Qt::NoButton)
         return;
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(resting_, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent *event)

@@ -1,9 +1,11 @@
 #pragma once
 
 // The list view `files`: report style with its five fixed columns, never
-// sorted, several rows selectable, the row under the pointer selected, and
-// files or folders dropped from a file manager handed on as names.
+// sorted, several rows selectable, the row under a resting pointer selected,
+// and files or folders dropped from a file manager handed on as names.
 
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QTreeWidget>
 
 class FileListView : public QTreeWidget {
@@ -12,6 +14,11 @@ class FileListView : public QTreeWidget {
 public:
     explicit FileListView(QWidget *parent = nullptr);
 
+    // How long the pointer must rest on a row to select it.
+    static constexpr int defaultHoverTime = 400;
+    int hoverTime() const { return hover_.interval(); }
+    void setHoverTime(int milliseconds) { hover_.setInterval(milliseconds); }
+
 signals:
     void namesDropped(const QStringList &names);
 
@@ -19,7 +26,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
-    void trackSelection(const QModelIndex &index);
+    void pointerEntered(const QModelIndex &index);
+    void selectRestingRow();
+
+    QTimer hover_;
+    QPersistentModelIndex resting_;
 };

@@ -1,6 +1,7 @@
 #include "LDUnit.h"
 
 #include "BatchConversion.h"
+#include "CaptionedToolBar.h"
 #include "CaptionedToolButton.h"
 #include "FileList.h"
 #include "FileListView.h"
@@ -8,6 +9,7 @@
 #include "MainLayout.h"
 #include "OpenDialog.h"
 #include "ReportedCall.h"
+#include "Startup.h"
 #include "StatusPanels.h"
 #include "WavSources.h"
 
@@ -16,6 +18,7 @@
 #include "HelpSystem.h"
 #include "Lang.h"
 #include "MakerInfo.h"
+#include "MessageBoxes.h"
 #include "ProgramFolder.h"
 #include "pvlUrl.h"
 
@@ -25,6 +28,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 TSettingsRecord config;
 
@@ -113,6 +118,22 @@ void showBeside(QWidget *dialog)
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
+}
+
+// One box for all the entries of the added folders that were left out; a
+// long list is cut short.
+void reportSkipped(QWidget *window, const QStringList &skipped)
+{
+    if (skipped.isEmpty())
+        return;
+    constexpr qsizetype listed = 10;
+    QString text = QStringLiteral("Skipped, as no readable WAV files:");
+    for (const QString &path : skipped.first(std::min(listed, skipped.size())))
+        text += u'\n' + path;
+    if (skipped.size() > listed)
+        text += QStringLiteral("\nand %1 more").arg(skipped.size() - listed);
+    platform::MessageBoxes::current().show(window, text, applicationTitle, platform::MessageIcon::Warning,
+                                           platform::MessageButtons::Ok);
 }
 
 }  // namespace
@@ -213,7 +234,22 @@ void Tmain::closeEvent(QCloseEvent *event)
 
 void Tmain::addNames(const QStringList &names)
 {
-    files_->add(WavSources::expand(names));
+    const WavSources::Expansion found = WavSources::expand(names);
+    QStringList skipped = found.skipped;
+    // A file named by itself that cannot be opened stops the adding, as in
+    // the open dialog; what was skipped before it is still told.
+    try {
+        for (const WavSources::Source &source : found.sources) {
+            if (!source.inFolder)
+                files_->add({source.path});
+            else if (!files_->addFound(source.path))
+                skipped << source.path;
+        }
+    } catch (...) {
+        reportSkipped(this, skipped);
+        throw;
+    }
+    reportSkipped(this, skipped);
 }
 
 void Tmain::setFileChooser(FileChooser chooser)

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "CaptionedToolBar.h"
 #include "CaptionedToolButton.h"
 #include "FileListView.h"
 #include "MainLayout.h"
@@ -9,7 +10,6 @@
 #include <SideBarMenu.h>
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -92,37 +92,22 @@ MainForm::MainForm(QMainWindow &window)
 
 void MainForm::createToolBar(QWidget &client)
 {
-    ToolBar2 = named(new QFrame(&client), "ToolBar2");
+    ToolBar2 = named(new CaptionedToolBar(&client), "ToolBar2");
     ToolBar2->setGeometry(MainLayout::toolBar);
     ToolBar2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     ToolBar2->setLineWidth(MainLayout::toolBarBorder);
     ToolBar2->setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(ToolBar2);
-    layout->setContentsMargins(MainLayout::toolBarPadding, MainLayout::toolBarPadding, MainLayout::toolBarPadding,
-                               MainLayout::toolBarPadding);
-    layout->setSpacing(0);
 
     const auto button = [&](const char *name, const QString &caption, const QString &hint, int image) {
-        auto *tool = named(new CaptionedToolButton(ToolBar2), name);
-        tool->setText(caption);
-        tool->setToolTip(hint);
-        tool->setIcon(QIcon(QLatin1String(imageList[image])));
-        layout->addWidget(tool);
-        return tool;
-    };
-    const auto separator = [&](const char *name) {
-        auto *gap = named(new QFrame(ToolBar2), name);
-        gap->setFixedWidth(MainLayout::toolSeparatorWidth);
-        layout->addWidget(gap);
+        return named(ToolBar2->addButton(caption, hint, QIcon(QLatin1String(imageList[image]))), name);
     };
     ToolButton1 = button("ToolButton1", QStringLiteral("Add Files"), QStringLiteral("Add files to list"), 0);
     ToolButton2 = button("ToolButton2", QStringLiteral("Delete"), QStringLiteral("Delete files from list"), 4);
-    separator("ToolButton3");
+    named(ToolBar2->addSeparator(), "ToolButton3");
     ToolButton4 = button("ToolButton4", QStringLiteral("Covert"), QStringLiteral("Start conversion"), 3);
     ToolButton5 = button("ToolButton5", QStringLiteral("Stop"), QStringLiteral("Stop Conversion"), 1);
-    separator("ToolButton6");
+    named(ToolBar2->addSeparator(), "ToolButton6");
     ToolButton7 = button("ToolButton7", QStringLiteral("Settings"), QStringLiteral("Open Settings window"), 2);
-    layout->addStretch();
 }
 
 void MainForm::createMenus(QMainWindow &window)

@@ -6,11 +6,11 @@
 
 #include <PixelFont.h>
 
+class CaptionedToolBar;
 class CaptionedToolButton;
 class FileListView;
 class FlatProgressBar;
 class QAction;
-class QFrame;
 class QMainWindow;
 class SideBarMenu;
 class StatusPanels;
@@ -19,7 +19,7 @@ class MainForm {
 public:
     explicit MainForm(QMainWindow &window);
 
-    QFrame *ToolBar2;
+    CaptionedToolBar *ToolBar2;
     CaptionedToolButton *ToolButton1, *ToolButton2, *ToolButton4, *ToolButton5, *ToolButton7;
     FlatProgressBar *ProgressBar1;
     FileListView *files;

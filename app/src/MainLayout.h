@@ -19,12 +19,15 @@ inline constexpr QRect statusBar{0, 288, 494, 19};
 inline constexpr QSize toolButton{50, 42};
 inline constexpr QSize toolImage{22, 22};
 inline constexpr int toolSeparatorWidth = 10;
+// The button at the bar's right end that offers the buttons that do not fit.
+inline constexpr int toolBarOverflowWidth = 14;
 inline constexpr int toolBarBorder = 1;
 // Inside the border: 1 + 3 + 42 + 3 + 1 = 50.
 inline constexpr int toolBarPadding = 3;
 inline constexpr QColor toolBarColor{201, 216, 237};
 
-inline constexpr int statusPanelWidths[] = {400, 100};
+// Panel 1 (100 in the form) takes the rest of the bar.
+inline constexpr int statusPanel0Width = 400;
 
 // File, Format, Path, Length, Size
 inline constexpr int columnWidths[] = {90, 100, 190, 55, 57};

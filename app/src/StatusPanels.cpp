@@ -10,15 +10,19 @@ StatusPanels::StatusPanels(QWidget *parent) : QFrame(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
-    for (int i = 0; i < 2; ++i) {
-        panels_[i] = new QLabel(this);
-        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panels_[i]->setFixedWidth(MainLayout::statusPanelWidths[i]);
-        panels_[i]->setTextFormat(Qt::PlainText);
-        panels_[i]->setIndent(2);
-        layout->addWidget(panels_[i]);
+    for (QLabel *&panel : panels_) {
+        panel = new QLabel(this);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setIndent(2);
+        layout->addWidget(panel);
     }
-    layout->addStretch();
+    // The last panel takes what is left, as a status bar's last panel does:
+    // the bar is narrower than the two widths and the gap together. Its
+    // text never pushes it wider.
+    panels_[0]->setFixedWidth(MainLayout::statusPanel0Width);
+    panels_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->setStretch(1, 1);
 }
 
 void StatusPanels::setText(int panel, const QString &text)

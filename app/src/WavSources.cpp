@@ -1,69 +1,29 @@
 #include "WavSources.h"
 
 #include "FileNames.h"
+#include "FolderExpander.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <memory>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace WavSources {
 
-namespace {
-
-bool isFolder(const QByteArray &native)
+Expansion expand(const QStringList &names)
 {
-    struct stat status {};
-    return ::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool hasWavEnding(const QByteArray &name)
-{
-    return name.size() > 4 && name.right(4).toLower() == ".wav";
-}
-
-// Native names below `folder`, each ending in ".wav", sorted as byte strings.
-void collect(const QByteArray &folder, QByteArrayList &found)
-{
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
-    if (!dir)
-        return;
-    QByteArrayList entries;
-    while (const dirent *entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            entries << name;
-    }
-    std::sort(entries.begin(), entries.end());
-    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    for (const QByteArray &name : entries) {
-        const QByteArray path = prefix + name;
-        if (isFolder(path))
-            collect(path, found);
-        else if (hasWavEnding(name))
-            found << path;
-    }
-}
-
-}  // namespace
-
-QStringList expand(const QStringList &names)
-{
-    QStringList files;
-    for (const QString &name : names) {
-        const QByteArray native = platform::FileNames::toNative(name);
-        if (!isFolder(native)) {
-            files << name;
-            continue;
-        }
-        QByteArrayList found;
-        collect(native, found);
-        for (const QByteArray &path : found)
-            files << platform::FileNames::fromNative(path);
-    }
-    return files;
+    std::vector<std::string> native;
+    for (const QString &name : names)
+        native.push_back(platform::FileNames::toNative(name).toStdString());
+    const platform::ExpandedNames found = platform::expandFolders(native);
+    Expansion expansion;
+    for (const auto &file : found.files)
+        expansion.sources.push_back({platform::FileNames::fromNative(QByteArray::fromStdString(file.path)),
+                                     file.inFolder});
+    for (const std::string &path : found.skipped)
+        expansion.skipped << platform::FileNames::fromNative(QByteArray::fromStdString(path));
+    return expansion;
 }
 
 QStringList fromUrls(const QList<QUrl> &urls)

@@ -2,8 +2,9 @@
 
 // Names given from outside the open dialog (dropped from the file manager or
 // on the command line): a file stands for itself; a folder for the files
-// ending in ".wav", any case, in it and its subfolders, in name order.
-// Names are the file system's bytes in platform::FileNames form.
+// ending in ".wav", any case, in it and its subfolders, in name order, as
+// platform::expandFolders finds them. Names are the file system's bytes in
+// platform::FileNames form.
 
 #include <QByteArrayList>
 #include <QList>
@@ -12,7 +13,17 @@
 
 namespace WavSources {
 
-QStringList expand(const QStringList &names);
+struct Source {
+    QString path;
+    bool inFolder = false;  // found in a folder rather than named
+};
+
+struct Expansion {
+    QList<Source> sources;
+    QStringList skipped;  // folder entries that are no readable WAV file
+};
+
+Expansion expand(const QStringList &names);
 // Local file URLs, their bytes kept even when they are no UTF-8.
 QStringList fromUrls(const QList<QUrl> &urls);
 QStringList fromArguments(const QByteArrayList &arguments);

@@ -42,10 +42,10 @@ QString digits(Wide value)
 Header Header::parse(const QByteArray &header)
 {
     Header fields;
-    fields.riffSize = readLe(header, 4, 4);
+    fields.riffSize = int32_t(readLe(header, 4, 4));
     fields.formatTag = uint16_t(readLe(header, 20, 2));
-    fields.sampleRate = readLe(header, 24, 4);
-    fields.byteRate = readLe(header, 28, 4);
+    fields.sampleRate = int32_t(readLe(header, 24, 4));
+    fields.byteRate = int32_t(readLe(header, 28, 4));
     return fields;
 }
 

@@ -1,7 +1,9 @@
 #include "utils.h"
 
+#include "MessageBoxes.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
+#include "Startup.h"
 
 namespace {
 
@@ -26,13 +28,26 @@ QString readText(const platform::Registry &registry, const QString &name)
     }
 }
 
+// One box for a settings file that could not be used, with the registry's
+// own reason, which names the file.
+void warn(const QString &reason, const QString &consequence)
+{
+    platform::MessageBoxes::current().show(nullptr, reason + QStringLiteral(".\n\n") + consequence, applicationTitle,
+                                           platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+}
+
 }  // namespace
 
 void LoadSettings(TSettingsRecord &config)
 {
     platform::Registry registry;
-    if (!registry.openKey(settingsKey, true))
+    if (!registry.openKey(settingsKey, true)) {
+        // A hive that cannot be read, or whose lock another program keeps,
+        // reads as one without values.
+        config = {platform::programFolder(), 128, true, 44100, 999};
+        warn(registry.openFailure(), QStringLiteral("The program starts with its default settings."));
         return;
+    }
     // "bps" decides for every field but mode; each one asks anew.
     config.path = registry.valueExists(QStringLiteral("bps")) ? readText(registry, QStringLiteral("Path"))
                                                               : platform::programFolder();
@@ -51,10 +66,15 @@ void SaveSettings(const TSettingsRecord &config)
     platform::Registry registry;
     if (!registry.openKey(settingsKey, false))
         return;
-    registry.writeInteger(QStringLiteral("mode"), config.mode ? 1 : 0);
-    registry.writeInteger(QStringLiteral("bps"), config.bps);
-    registry.writeInteger(QStringLiteral("samplerate"), config.samplerate);
-    registry.writeString(QStringLiteral("path"), config.path);
-    registry.writeInteger(QStringLiteral("language"), config.language);
+    try {
+        registry.writeInteger(QStringLiteral("mode"), config.mode ? 1 : 0);
+        registry.writeInteger(QStringLiteral("bps"), config.bps);
+        registry.writeInteger(QStringLiteral("samplerate"), config.samplerate);
+        registry.writeString(QStringLiteral("path"), config.path);
+        registry.writeInteger(QStringLiteral("language"), config.language);
+    } catch (const platform::RegistryError &error) {
+        // The first value that cannot be written ends the save: one box.
+        warn(QString::fromUtf8(error.what()), QStringLiteral("The settings were not saved."));
+    }
     registry.closeKey();
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class TGogoTea;
@@ -235,6 +236,9 @@ private:
     // Serial of the latest encode handed to the worker; notices of older
     // encodes are dropped.
     uint64_t FEncodeSerial = 0;
+    // The code of an error notice, kept until the finish notice says that
+    // the worker has closed the library.
+    std::optional<int32_t> FPendingError;
 
     TThreadPriority FPriority = ThreadPriorities::tpIdle;
     QString FDLLPath;

@@ -148,8 +148,6 @@ void TEncodeThread::EndEncode()
     CloseLibrary();
     FRelay.becomeIdle();
     FEncoding = false;
-    // Last: from here on the user-interface thread may ready the library again.
-    FLibraryHold.release();
 }
 
 void TEncodeThread::CloseLibrary()

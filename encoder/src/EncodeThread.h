@@ -7,11 +7,10 @@
 //
 // The worker runs on one OS thread at a time, but not always the same one: to
 // raise its priority on an ordinary account it moves to a fresh thread between
-// frames (see ThreadRelay). Everything below but the queue, the library hold
-// and the terminated mark belongs to the thread running it at the time.
+// frames (see ThreadRelay). Everything below but the queue and the terminated
+// mark belongs to the thread running it at the time.
 
 #include "GogoMessages.h"
-#include "LibraryHold.h"
 #include "ThreadMessageQueue.h"
 #include "ThreadPriority.h"
 #include "ThreadRelay.h"
@@ -41,7 +40,6 @@ public:
     // From the user-interface thread: the worker's scheduling from now on,
     // also during an encode. Returns without waiting for a frame.
     void SetPriority(TThreadPriority priority);
-    LibraryHold &Library() { return FLibraryHold; }
 
 private:
     enum class Step { Continue, Quit };
@@ -57,7 +55,6 @@ private:
 
     NoticePoster FPostNotice;
     ThreadMessageQueue FQueue;
-    LibraryHold FLibraryHold;
     std::atomic<bool> FTerminated{false};
 
     // The running thread's own floating-point environment, taken when it got

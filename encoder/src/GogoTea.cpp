@@ -10,6 +10,8 @@
 
 #include <QMetaEnum>
 
+#include <utility>
+
 namespace {
 
 constexpr int VersionTextSize = 512;
@@ -135,13 +137,11 @@ void TGogoTea::StartEncode()
     FEncodeResult = 0;
     if (!FIsEncoding) {
         // A new encode: its notices are told from those of the one before.
-        FThread->Library().waitUntilReleased();
         ++FEncodeSerial;
         FAbortRequested = false;
     }
     SetPriority(FPriority);
     FIsEncoding = true;
-    FThread->Library().acquire();
     FThread->PostThreadMessage(GogoMessage{WM_GOGO_START, FAllFrames, FFrequency, FEncodeSerial});
 }
 
@@ -156,10 +156,9 @@ void TGogoTea::AbortEncode()
 
 void TGogoTea::PrepareEncode()
 {
+    // Not encoding means the worker has closed the library: see the notices.
     if (FIsEncoding || FPrepared)
         throw EGogoTeaError(ComponentMessages::Busy);
-    // After an error notice the worker may still be closing the library.
-    FThread->Library().waitUntilReleased();
     FRing->setInputEnded(false);
 
     FEncodeResult = GogoDefs::MPGE_initializeWork();
@@ -185,15 +184,22 @@ void TGogoTea::NotifyWndProc(const GogoMessage &notice)
         return;
     switch (notice.message) {
     case WM_GOGO_ERROR:
-        FIsEncoding = false;
-        FPrepared = false;
-        FEncodeResult = int32_t(notice.wParam);
-        if (const TGogoTeaEncodeError handler = OnError)
-            handler(this, int(notice.wParam));
+        // The worker closes the library after this notice. Raised at once, a
+        // handler's next StartEncode would have to wait for that close; so the
+        // error waits for the finish notice, which comes after it.
+        FPendingError = int32_t(notice.wParam);
         break;
     case WM_GOGO_FINISH:
         FIsEncoding = false;
         FPrepared = false;
+        if (const std::optional<int32_t> code = std::exchange(FPendingError, std::nullopt)) {
+            FEncodeResult = *code;
+            if (const TGogoTeaEncodeError handler = OnError)
+                handler(this, int(*code));
+            // The handler started the next encode: this finish was the old one's.
+            if (notice.serial != FEncodeSerial)
+                return;
+        }
         if (const TGogoTeaFinishEncode handler = OnFinish)
             handler(this, notice.wParam != 0);
         break;

@@ -18,24 +18,35 @@ NoticeNotifier::NoticeNotifier(Handler handler) : handler_(std::move(handler))
 
 void NoticeNotifier::post(const GogoMessage &notice)
 {
-    // Created before the lock is taken: see event().
+    // Created before the lock is taken: no allocation inside it.
     auto *wake = new QEvent(noticeEventType());
     {
         const std::lock_guard lock(lock_);
         pending_.push_back(notice);
     }
+    posted_.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(this, wake);
 }
 
 bool NoticeNotifier::event(QEvent *event)
 {
-    // Taken before the event is looked at: the worker created it before
-    // releasing this lock, which orders its creation before this read.
-    std::unique_lock lock(lock_);
-    if (event->type() != noticeEventType()) {
-        lock.unlock();
+    // Orders the worker's making of the event before the read of its type;
+    // Qt's own queue does, but not in a way thread checkers can see.
+    (void)posted_.load(std::memory_order_acquire);
+    if (event->type() != noticeEventType())
         return QObject::event(event);
+    // Never waits for the worker, which may run under SCHED_IDLE and be kept
+    // from the processor inside this lock: the notice is taken on a later
+    // turn of the event loop instead, still before any posted after it.
+    std::unique_lock lock(lock_, std::try_to_lock);
+    if (!lock) {
+        QCoreApplication::postEvent(this, new QEvent(noticeEventType()));
+        return true;
     }
+    // An event of our type that no post stands for (sent by anyone else)
+    // finds nothing to take.
+    if (pending_.empty())
+        return true;
     const GogoMessage notice = pending_.front();
     pending_.pop_front();
     lock.unlock();

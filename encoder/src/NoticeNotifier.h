@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -31,4 +33,5 @@ private:
     // posted event stands for one of them.
     std::mutex lock_;
     std::deque<GogoMessage> pending_;
+    std::atomic<uint64_t> posted_{0};
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <future>
-#include <memory>
 #include <system_error>
 
 #include <pthread.h>
@@ -12,7 +11,28 @@
 
 using namespace ThreadPriorities;
 
-ThreadRelay::Runner::Runner(uint64_t number, std::function<void()> body) : number(number), thread(std::move(body))
+namespace {
+
+constexpr uint64_t numberMask = 0x7FFFFFFF;
+constexpr int designatedShift = 31;
+constexpr uint64_t finishedBit = uint64_t(1) << 62;
+
+}  // namespace
+
+uint64_t ThreadRelay::Baton::packed() const
+{
+    return (holder & numberMask) | ((designated & numberMask) << designatedShift) | (finished ? finishedBit : 0);
+}
+
+ThreadRelay::Baton ThreadRelay::Baton::unpack(uint64_t word)
+{
+    return {uint32_t(word & numberMask), uint32_t((word >> designatedShift) & numberMask), (word & finishedBit) != 0};
+}
+
+ThreadRelay::Runner::Runner(uint32_t number, std::shared_ptr<std::atomic<bool>> chosen, std::function<void()> body)
+    : number(number)
+    , chosen(std::move(chosen))
+    , thread(std::move(body))
 {}
 
 ThreadRelay::ThreadRelay(const char *name, Leg leg, std::function<void()> wake, TThreadPriority priority)
@@ -20,8 +40,10 @@ ThreadRelay::ThreadRelay(const char *name, Leg leg, std::function<void()> wake, 
     , leg_(std::move(leg))
     , wake_(std::move(wake))
 {
-    const std::lock_guard lock(lock_);
-    holder_ = designated_ = spawn(priority).number;
+    Runner &first = spawn(priority);
+    baton_.store(Baton{first.number, first.number, false}.packed());
+    first.chosen->store(true);
+    baton_.notify_all();
 }
 
 ThreadRelay::~ThreadRelay()
@@ -30,42 +52,58 @@ ThreadRelay::~ThreadRelay()
     runners_.clear();
 }
 
+template <class Change>
+ThreadRelay::Baton ThreadRelay::update(Change change)
+{
+    uint64_t word = baton_.load();
+    Baton next;
+    do {
+        next = Baton::unpack(word);
+        change(next);
+    } while (!baton_.compare_exchange_weak(word, next.packed()));
+    baton_.notify_all();
+    return next;
+}
+
+bool ThreadRelay::handOverDue() const
+{
+    const Baton baton = Baton::unpack(baton_.load());
+    return !baton.finished && baton.designated != baton.holder;
+}
+
 void ThreadRelay::setPriority(TThreadPriority priority)
 {
-    {
-        const std::lock_guard lock(lock_);
-        reap();
-        if (finished_)
-            return;
-        // Under the lock the designated thread cannot end meanwhile.
-        const ThreadScheduling reached = applyThreadPriority(designated().tid, priority);
-        // A fresh thread starts where this one stands and can always go lower.
-        const ThreadScheduling asked = schedulingFor(priority, processNice());
-        const ThreadScheduling own = currentScheduling(gettid());
-        if (!runsBelow(reached, runsBelow(asked, own) ? asked : own))
-            return;
-        try {
-            designated_ = spawn(priority).number;
-        } catch (const std::system_error &) {
-            // An encode never fails over its priority: the best reached stays.
-            return;
-        }
-        handOverDue_.store(true, std::memory_order_release);
+    reap();
+    if (Baton::unpack(baton_.load()).finished)
+        return;
+    const ThreadScheduling reached = applyThreadPriority(holdDesignated().tid, priority);
+    release();
+    // A fresh thread starts where this one stands and can always go lower.
+    const ThreadScheduling asked = schedulingFor(priority, processNice());
+    const ThreadScheduling own = currentScheduling(gettid());
+    if (!runsBelow(reached, runsBelow(asked, own) ? asked : own))
+        return;
+    Runner *fresh = nullptr;
+    try {
+        fresh = &spawn(priority);
+    } catch (const std::system_error &) {
+        // An encode never fails over its priority: the best reached stays.
+        return;
     }
-    // A thread superseded before its turn ends; an idle leg looks up.
-    changed_.notify_all();
+    // Superseded before its turn, a waiting thread ends; an idle leg looks up.
+    update([number = fresh->number](Baton &baton) {
+        if (!baton.finished)
+            baton.designated = number;
+    });
+    fresh->chosen->store(true);
+    baton_.notify_all();
     wake_();
 }
 
 void ThreadRelay::becomeIdle()
 {
-    {
-        const std::lock_guard lock(lock_);
-        designated_ = holder_;
-        handOverDue_.store(false, std::memory_order_release);
-    }
-    changed_.notify_all();
-    // Outside the lock: once idle, this thread may wait long for the processor.
+    update([](Baton &baton) { baton.designated = baton.holder; });
+    // Once idle, this thread may wait long for the processor.
     applyThreadPriority(gettid(), tpIdle);
 }
 
@@ -74,12 +112,14 @@ ThreadRelay::Runner &ThreadRelay::spawn(TThreadPriority priority)
     // Shared with the thread: it may still be inside set_value when get returns.
     auto started = std::make_shared<std::promise<pid_t>>();
     std::future<pid_t> tid = started->get_future();
-    const uint64_t number = lastNumber_ + 1;
-    Runner &runner = runners_.emplace_back(number, [this, number, started] {
+    const uint32_t number = lastNumber_ + 1;
+    auto chosen = std::make_shared<std::atomic<bool>>(false);
+    Runner &runner = runners_.emplace_back(number, chosen, [this, number, started, chosen] {
         pthread_setname_np(pthread_self(), name_);
         started->set_value(gettid());
-        if (waitForBaton(number))
+        if (waitForBaton(number, *chosen))
             passBaton(leg_());
+        waitUntilReleased(number);
     });
     lastNumber_ = number;
     // It starts at this thread's scheduling, so this lowers it (or raises it
@@ -89,36 +129,73 @@ ThreadRelay::Runner &ThreadRelay::spawn(TThreadPriority priority)
     return runner;
 }
 
-bool ThreadRelay::waitForBaton(uint64_t number)
+bool ThreadRelay::waitForBaton(uint32_t number, const std::atomic<bool> &chosen)
 {
-    std::unique_lock lock(lock_);
-    changed_.wait(lock, [&] { return holder_ == number || designated_ != number || finished_; });
-    return holder_ == number;
+    // Designated only after it has started, a fresh thread waits for that
+    // too. Chosen is set after the word that designates it: read first, it
+    // tells that a word read after it no longer designating this thread
+    // means superseded, not yet to come.
+    for (;;) {
+        const bool designatedOnce = chosen.load();
+        const uint64_t word = baton_.load();
+        const Baton baton = Baton::unpack(word);
+        if (baton.holder == number)
+            return true;
+        if (baton.finished || (baton.designated != number && designatedOnce))
+            return false;
+        baton_.wait(word);
+    }
 }
 
 void ThreadRelay::passBaton(LegEnd end)
 {
-    {
-        const std::lock_guard lock(lock_);
+    update([end](Baton &baton) {
         if (end == LegEnd::Finish)
-            finished_ = true;
+            baton.finished = true;
         else
-            holder_ = designated_;
-        handOverDue_.store(false, std::memory_order_release);
+            baton.holder = baton.designated;
+    });
+}
+
+void ThreadRelay::waitUntilReleased(uint32_t number)
+{
+    // Waits for the user-interface thread, never the other way round.
+    for (uint32_t held = held_.load(); held == number; held = held_.load())
+        held_.wait(held);
+}
+
+ThreadRelay::Runner &ThreadRelay::holdDesignated()
+{
+    // Every access is sequentially consistent: either the designated one
+    // read again here is still designated, and a thread dropped after that
+    // sees itself held before it ends, or it is read anew.
+    for (uint32_t designated = Baton::unpack(baton_.load()).designated;;) {
+        held_.store(designated);
+        const uint32_t again = Baton::unpack(baton_.load()).designated;
+        if (again == designated)
+            return runner(designated);
+        designated = again;
     }
-    changed_.notify_all();
+}
+
+void ThreadRelay::release()
+{
+    held_.store(0);
+    held_.notify_all();
 }
 
 void ThreadRelay::reap()
 {
-    runners_.remove_if([this](Runner &runner) {
-        return runner.number != holder_ && runner.number != designated_ && runner.thread.tryJoin();
+    const Baton baton = Baton::unpack(baton_.load());
+    // Joins without waiting: a thread that has not ended yet stays for later.
+    runners_.remove_if([&baton](Runner &runner) {
+        return runner.number != baton.holder && runner.number != baton.designated && runner.thread.tryJoin();
     });
 }
 
-ThreadRelay::Runner &ThreadRelay::designated()
+ThreadRelay::Runner &ThreadRelay::runner(uint32_t number)
 {
-    // Never reaped: it is there until the relay goes.
+    // The holder and the designated one are never reaped.
     return *std::find_if(runners_.begin(), runners_.end(),
-                         [this](const Runner &runner) { return runner.number == designated_; });
+                         [number](const Runner &candidate) { return candidate.number == number; });
 }

@@ -12,16 +12,21 @@
 // and returns at a safe point once handOverDue() says so. Handing over the
 // baton orders everything the old thread did before whatever the new one does,
 // so state used by one thread at a time may travel with it unguarded.
+//
+// The user-interface thread never waits for a thread of the worker: who holds
+// the baton, who gets it next and whether the body has ended live in one
+// atomic word, changed without a lock. A thread that may run under SCHED_IDLE
+// could be kept from the processor for long while holding a lock, and the
+// window would wait with it.
 
 #include "JoinableThread.h"
 #include "ThreadPriority.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <mutex>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -41,43 +46,64 @@ public:
     ThreadRelay &operator=(const ThreadRelay &) = delete;
 
     // User-interface thread: the worker's priority from now on. Never waits
-    // for the leg; a thread that could not be made leaves the best reached.
+    // for a thread of the worker; a thread that could not be made leaves the
+    // best reached.
     void setPriority(TThreadPriority priority);
 
     // The leg: whether to return HandOver at the next safe point.
-    bool handOverDue() const { return handOverDue_.load(std::memory_order_acquire); }
+    bool handOverDue() const;
     // The leg: puts its own thread at tpIdle; a move not yet made is dropped.
     void becomeIdle();
 
 private:
+    // Holder and designated runner numbers and the finished mark, packed.
+    struct Baton {
+        uint32_t holder = 0;      // runs the leg now
+        uint32_t designated = 0;  // runs the leg once the holder hands over
+        bool finished = false;    // the body has ended: no thread runs a leg again
+
+        uint64_t packed() const;
+        static Baton unpack(uint64_t word);
+    };
+
     struct Runner {
-        Runner(uint64_t number, std::function<void()> body);
-        uint64_t number;
+        Runner(uint32_t number, std::shared_ptr<std::atomic<bool>> chosen, std::function<void()> body);
+        uint32_t number;
         pid_t tid = 0;
+        // Set once it has been designated: before that, a thread that is not
+        // the designated one is not yet superseded.
+        std::shared_ptr<std::atomic<bool>> chosen;
         JoinableThread thread;
     };
 
-    // The rest with lock_ held, but for the two steps of a thread's own.
-    // A new thread at `priority`, waiting for the baton.
+    // User-interface thread only: the runners list is its own.
+    // A new thread at `priority`, waiting to be designated.
     Runner &spawn(TThreadPriority priority);
     // Joins the threads that have ended.
     void reap();
-    Runner &designated();
+    Runner &runner(uint32_t number);
+    // The designated thread, held back from ending until release().
+    Runner &holdDesignated();
+    void release();
 
+    // A runner's own steps.
     // Whether this thread got the baton (or was superseded before its turn).
-    bool waitForBaton(uint64_t number);
+    bool waitForBaton(uint32_t number, const std::atomic<bool> &chosen);
     void passBaton(LegEnd end);
+    // Before a thread ends: while the user-interface thread changes its
+    // scheduling, its tid must stay its own.
+    void waitUntilReleased(uint32_t number);
+
+    // Changes the baton word with `change`, which sees the current state.
+    template <class Change>
+    Baton update(Change change);
 
     const char *name_;
     Leg leg_;
     std::function<void()> wake_;
 
-    std::mutex lock_;
-    std::condition_variable changed_;
+    std::atomic<uint64_t> baton_{0};
+    std::atomic<uint32_t> held_{0};  // the runner whose scheduling is being changed
     std::list<Runner> runners_;  // the threads not yet joined, oldest first
-    uint64_t lastNumber_ = 0;
-    uint64_t holder_ = 0;      // runs the leg now
-    uint64_t designated_ = 0;  // runs the leg once the holder hands over
-    bool finished_ = false;    // the body has ended: no thread runs a leg again
-    std::atomic<bool> handOverDue_{false};
+    uint32_t lastNumber_ = 0;
 };

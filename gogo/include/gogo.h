@@ -42,6 +42,8 @@ enum {
     GOGO_ERR_ARGUMENT = 14,     /* a null pointer where an address is needed */
     GOGO_ERR_OUTPUT_FOLDER = 15 /* the destination is a folder */
 };
+/* The highest result code: a code added above moves it. */
+enum { GOGO_ERR_LAST = GOGO_ERR_OUTPUT_FOLDER };
 
 /* Configuration items of MPGE_setConfigure / MPGE_getConfigure, with what
  * value1 (and value2) may be and the default every item has after

@@ -5,23 +5,18 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <utility>
 
 namespace gogo {
 namespace {
 
+// Only a regular file has the positioned reads the reader needs.
 FileDescriptor openForReading(const std::string &path)
 {
-    // Non-blocking, so that a FIFO without a writer cannot hold the caller in
-    // open(); only a regular file has the positioned reads the reader needs.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    platform::RegularFile file = platform::openRegularFile(path.c_str());
+    if (!file.fd.valid())
         throw GogoError(GOGO_ERR_INPUT_OPEN);
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw GogoError(GOGO_ERR_INPUT_OPEN);
-    return fd;
+    return std::move(file.fd);
 }
 
 }  // namespace

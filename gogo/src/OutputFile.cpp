@@ -62,12 +62,13 @@ mode_t newFileMode()
     return 0644;
 }
 
-// Makes a rename in the folder of `path` durable.
-bool syncFolderOf(const std::string &path)
+// Makes a rename in the folder of `path` durable, as far as the folder lets.
+void syncFolderOf(const std::string &path)
 {
     const std::string folder = split(path).folder;
     const FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && ::fsync(fd.get()) == 0;
+    if (fd.valid())
+        (void)::fsync(fd.get());
 }
 
 class ReplacingFile final : public OutputFile {
@@ -106,8 +107,9 @@ private:
             throw GogoError(GOGO_ERR_WRITE);
         committed_ = true;
         // Without this a power cut right after "finished" can lose the rename.
-        if (!syncFolderOf(destination_))
-            throw GogoError(GOGO_ERR_WRITE);
+        // The file is in place whatever it gives, and a rename cannot be taken
+        // back: a failure here is no failed output.
+        syncFolderOf(destination_);
     }
 
     std::string destination_;

@@ -19,7 +19,9 @@ public:
     // Overwrites bytes already appended. An output that cannot go back (a
     // pipe, a device) keeps what it was given.
     void overwrite(std::uint64_t offset, std::span<const unsigned char> bytes);
-    // The output is complete; throws GogoError(GOGO_ERR_WRITE).
+    // The output is complete; throws GogoError(GOGO_ERR_WRITE), and then
+    // leaves no output. Once a file is renamed into place the commit stands:
+    // its folder is synced as far as it can be, and a failed sync is no error.
     void commit();
 
     virtual bool canGoBack() const = 0;

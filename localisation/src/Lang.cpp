@@ -63,7 +63,9 @@ void TLanguage::Translate()
         OnBeforeTranslation(this);
     {
         const platform::IniProfile profile(languageFile_);
-        for (const QString &key : properties_) {
+        // A copy: a translated key or an OnTranslate handler may replace the list.
+        const QStringList keys = properties_;
+        for (const QString &key : keys) {
             if (trimBlanks(key).isEmpty())
                 continue;
             TranslateKey(key, profile.ReadString(QStringLiteral("Translations"), key));

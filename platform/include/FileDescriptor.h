@@ -28,6 +28,19 @@ private:
     int fd_;
 };
 
+// A regular file opened for reading, or why it could not be.
+struct RegularFile {
+    FileDescriptor fd;
+    // The errno of a failed open or fstat; 0 when what opened is no regular
+    // file (a folder, a FIFO, a device, a socket).
+    int error = 0;
+};
+
+// Opens `path` read-only without blocking in open(), where a FIFO without a
+// writer would hold the caller, and keeps it only when it is a regular file;
+// the descriptor then blocks as usual.
+RegularFile openRegularFile(const char *path);
+
 // Repeats a system call while a signal interrupts it.
 template <typename Call>
 auto retryOnInterrupt(Call call)

@@ -9,7 +9,8 @@
 namespace platform {
 
 // Raised when a value is read as a type it does not have, a number that does
-// not exist is read, or the hive cannot be read or written.
+// not exist is read, or the hive cannot be read or written (also when another
+// program keeps the hive's lock for two seconds).
 class RegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -38,6 +39,10 @@ public:
     // exist and cannot be created, or the path has an empty part or a line
     // break; the key open before stays open then.
     bool openKey(const QString &keyPath, bool canCreate);
+    // Why the last openKey gave false when the hive could not be read or
+    // written (the RegistryError's message, naming the file); empty after one
+    // that succeeded or found no key.
+    const QString &openFailure() const;
     void closeKey();
     bool hasCurrentKey() const;
 

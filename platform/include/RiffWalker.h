@@ -68,7 +68,8 @@ public:
         UnsupportedEncoding,  // neither integer PCM nor IEEE float, or a foreign extensible sub-format
         UnsupportedLayout,    // not 1 or 2 channels, a rate of 0, or a bit depth not taken
         InconsistentSizes,    // block align or byte rate not what channels, bits and rate make
-        ReadFailed            // the stream could not be read
+        ReadFailed,           // the stream could not be read
+        TooManyChunks         // no `data` among the first kMaxChunks chunks
     };
 
     explicit RiffError(Reason reason) : reason_(reason) {}
@@ -89,6 +90,11 @@ struct WavHeader {
 };
 
 inline constexpr std::size_t kRiffHeaderSize = 12;
+// A WAV whose `data` is not among its first so many chunks is not taken: the
+// walk reads every chunk header, and a file of millions of empty chunks
+// would keep the caller (the window, at "Covert") reading for seconds.
+// Real files have a handful: fmt, fact, LIST, bext, iXML, cue, JUNK, data.
+inline constexpr std::size_t kMaxChunks = 1024;
 
 // True when these are the bytes that open a RIFF WAVE file.
 bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header);

@@ -87,15 +87,23 @@ std::optional<QString> windowsCommandLine(const char *exec)
     if (!g_shell_parse_argv(exec, &count, &parsed, nullptr))
         return std::nullopt;
     const std::unique_ptr<gchar *, StrvFree> owner(parsed);
-    const QString program = QString::fromUtf8(parsed[0]);
+    // "%%" is a percent sign in the program's path too.
+    const QString program = QString::fromUtf8(parsed[0]).replace(QLatin1String("%%"), QLatin1String("%"));
     // The program name has no escapes in a Windows command line.
     if (program.contains(QLatin1Char('"')))
         return std::nullopt;
     QStringList line{needsQuotes(program) ? QLatin1Char('"') + program + QLatin1Char('"') : program};
     bool placeholderUsed = false;
     for (int i = 1; i < count; ++i) {
-        if (const std::optional<QString> argument = expandFieldCodes(QString::fromUtf8(parsed[i]), placeholderUsed))
-            line += quoteArgument(*argument);
+        const bool placeholderBefore = placeholderUsed;
+        const std::optional<QString> argument = expandFieldCodes(QString::fromUtf8(parsed[i]), placeholderUsed);
+        if (!argument)
+            continue;
+        // The placeholder on its own is written quoted, "%1", which the
+        // launcher looks for first: a literal %1 (from %%1) before it then
+        // stays an argument instead of being taken for it.
+        const bool placeholder = !placeholderBefore && placeholderUsed && *argument == QLatin1String("%1");
+        line += placeholder ? QStringLiteral("\"%1\"") : quoteArgument(*argument);
     }
     return line.join(QLatin1Char(' '));
 }

@@ -1,5 +1,7 @@
 #include "FileDescriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -29,6 +31,25 @@ int FileDescriptor::close() noexcept
     // Linux releases the descriptor even when close fails: never retry it.
     const int result = ::close(std::exchange(fd_, -1));
     return result == 0 ? 0 : errno;
+}
+
+RegularFile openRegularFile(const char *path)
+{
+    RegularFile file{FileDescriptor(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))};
+    struct stat info {};
+    if (!file.fd.valid() || ::fstat(file.fd.get(), &info) != 0) {
+        file.error = errno;
+        file.fd = FileDescriptor();
+        return file;
+    }
+    const int flags = ::fcntl(file.fd.get(), F_GETFL);
+    if (!S_ISREG(info.st_mode))
+        file.fd = FileDescriptor();
+    else if (flags < 0 || ::fcntl(file.fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        file.error = errno;
+        file.fd = FileDescriptor();
+    }
+    return file;
 }
 
 long long readFullyAt(int fd, void *buffer, std::size_t count, std::uint64_t offset)

@@ -11,6 +11,9 @@ namespace {
 
 QString decode(QByteArray bytes)
 {
+    // Windows tools save "Unicode" text as UTF-16LE behind its byte-order mark.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)(bytes.sliced(2));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -33,6 +36,18 @@ QStringList readLines(const QString &fileName)
     return lines;
 }
 
+// Spaces and tabs; not every Unicode space (an ideographic or no-break space
+// is part of a text).
+QStringView trimBlanks(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 // The section name of a "[name]" line, or nothing for any other line.
 std::optional<QStringView> sectionName(QStringView line)
 {
@@ -40,7 +55,7 @@ std::optional<QStringView> sectionName(QStringView line)
         return std::nullopt;
     line = line.sliced(1);
     const qsizetype close = line.indexOf(u']');
-    return (close < 0 ? line : line.first(close)).trimmed();
+    return trimBlanks(close < 0 ? line : line.first(close));
 }
 
 QString unquoted(QStringView text)
@@ -68,8 +83,9 @@ QString IniProfile::ReadString(const QString &section, const QString &key) const
 {
     bool inSection = false;
     bool sectionSeen = false;
+    const QStringView wanted = trimBlanks(key);
     for (const QString &rawLine : lines_) {
-        const QStringView line = QStringView(rawLine).trimmed();
+        const QStringView line = trimBlanks(rawLine);
         if (const auto name = sectionName(line)) {
             // Only the first section of that name is read.
             if (sectionSeen)
@@ -81,8 +97,8 @@ QString IniProfile::ReadString(const QString &section, const QString &key) const
         const qsizetype equals = line.indexOf(u'=');
         if (!inSection || equals < 0)
             continue;
-        if (line.first(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return leftCharacters(unquoted(line.sliced(equals + 1).trimmed()), MaxTextLength);
+        if (trimBlanks(line.first(equals)).compare(wanted, Qt::CaseInsensitive) == 0)
+            return leftCharacters(unquoted(trimBlanks(line.sliced(equals + 1))), MaxTextLength);
     }
     return {};
 }

@@ -28,6 +28,7 @@ struct Registry::Impl {
     RegistryStore store;
     QString root;
     std::optional<QString> currentKey;  // full path
+    QString openFailure;
 
     // Empty for a path no key can have.
     QString fullPath(const QString &keyPath) const
@@ -49,13 +50,14 @@ struct Registry::Impl {
     }
 };
 
-Registry::Registry(RegistryRoot root) : d(new Impl{RegistryStore(hivePath()), rootName(root), std::nullopt})
+Registry::Registry(RegistryRoot root) : d(new Impl{RegistryStore(hivePath()), rootName(root), std::nullopt, {}})
 {}
 
 Registry::~Registry() = default;
 
 bool Registry::openKey(const QString &keyPath, bool canCreate)
 {
+    d->openFailure.clear();
     const QString path = d->fullPath(keyPath);
     if (path.isEmpty())
         return false;
@@ -65,13 +67,19 @@ bool Registry::openKey(const QString &keyPath, bool canCreate)
                 return false;
             d->store.update([&](RegistryHive &hive) { hive.createKey(path); });
         }
-    } catch (const RegistryError &) {
+    } catch (const RegistryError &error) {
         // The caller's answer to a hive that cannot be read or written is
-        // the same as to a missing key.
+        // the same as to a missing key; openFailure() says which it was.
+        d->openFailure = QString::fromUtf8(error.what());
         return false;
     }
     d->currentKey = path;
     return true;
+}
+
+const QString &Registry::openFailure() const
+{
+    return d->openFailure;
 }
 
 void Registry::closeKey()

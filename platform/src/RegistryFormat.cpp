@@ -84,7 +84,9 @@ QString HiveParser::takeLine()
     if (end < 0)
         end = text_.size();
     QString line = text_.mid(pos_, end - pos_);
-    if (line.endsWith(QLatin1Char('\r')))
+    // Every carriage return before the line feed belongs to the line end: a
+    // value of unknown type kept with one would be written back without it.
+    while (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
     pos_ = end;
     if (!atEnd())

@@ -5,12 +5,17 @@
 #include "RegistryFormat.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,14 +28,22 @@ namespace {
 
 enum class Action { Read, Write, Lock, CreateFolder };
 
-[[noreturn]] void raise(Action action, const QString &path, int error)
+// How long a writer waits for another program's lock before it gives up.
+constexpr auto lockWait = std::chrono::seconds(2);
+constexpr auto lockRetry = std::chrono::milliseconds(20);
+
+[[noreturn]] void raise(Action action, const QString &path, const QString &reason)
 {
     static const char *const phrases[] = {"read the registry file", "write the registry file", "lock the registry file",
                                           "create the registry folder"};
     throw RegistryError(QStringLiteral("Cannot %1 \"%2\": %3")
-                            .arg(QLatin1StringView(phrases[static_cast<int>(action)]), path,
-                                 QString::fromLocal8Bit(std::strerror(error)))
+                            .arg(QLatin1StringView(phrases[static_cast<int>(action)]), path, reason)
                             .toStdString());
+}
+
+[[noreturn]] void raise(Action action, const QString &path, int error)
+{
+    raise(action, path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // nullopt when the file does not exist.
@@ -69,19 +82,42 @@ int writeAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
-// Makes the rename of `path` itself durable.
+// Makes the rename of `path` itself durable. The new file is in place
+// whatever this gives, so a failure is only told, never raised.
 void syncFolderOf(const QString &path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
     FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid() || ::fsync(dir.get()) != 0)
-        raise(Action::Write, path, errno);
+        qWarning().noquote() << "The registry file" << path << "was written, but its folder could not be synced:"
+                             << QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A temporary file is the target's name, this, and mkostemp's six characters.
+const QByteArray temporaryInfix = ".new-";
+constexpr qsizetype temporaryTailLength = 6;
+
+// Writers make their temporary files only under the lock, so one that is
+// there while we hold it was left by a writer that was killed.
+void removeLeftTemporaries(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1StringView(temporaryInfix);
+    const QDir folder = target.dir();
+    for (const QString &name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        const QStringView tail = QStringView(name).sliced(prefix.size());
+        const bool temporary = tail.size() == temporaryTailLength && std::all_of(tail.begin(), tail.end(), [](QChar c) {
+                                   return c.unicode() < 128 && std::isalnum(c.unicode());
+                               });
+        if (temporary)
+            ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    }
 }
 
 // A temporary file beside the target, flushed to disk, then renamed over it.
 void replaceAtomically(const QString &path, const QByteArray &bytes)
 {
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    QByteArray temporary = QFile::encodeName(path) + temporaryInfix + QByteArray(temporaryTailLength, 'X');
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         raise(Action::Write, path, errno);
@@ -116,15 +152,25 @@ void makeFolder(const QString &folder)
         raise(Action::CreateFolder, folder, errno);
 }
 
+// Waits a bounded time: a program that never lets go of the lock must not
+// hold up the window's start or close for good.
 class ExclusiveLock {
 public:
-    explicit ExclusiveLock(const QString &lockPath)
+    ExclusiveLock(const QString &lockPath, const QString &hivePath)
         : file_(::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
         if (!file_.valid())
             raise(Action::Lock, lockPath, errno);
-        if (retryOnInterrupt([&] { return ::flock(file_.get(), LOCK_EX); }) != 0)
-            raise(Action::Lock, lockPath, errno);
+        const auto deadline = std::chrono::steady_clock::now() + lockWait;
+        while (retryOnInterrupt([&] { return ::flock(file_.get(), LOCK_EX | LOCK_NB); }) != 0) {
+            if (errno != EWOULDBLOCK)
+                raise(Action::Lock, lockPath, errno);
+            if (std::chrono::steady_clock::now() >= deadline)
+                raise(Action::Lock, hivePath,
+                      QStringLiteral("another program has kept it locked for %1 seconds")
+                          .arg(std::chrono::duration_cast<std::chrono::seconds>(lockWait).count()));
+            std::this_thread::sleep_for(lockRetry);
+        }
     }
 
 private:
@@ -145,7 +191,9 @@ RegistryHive RegistryStore::read() const
 void RegistryStore::update(const std::function<void(RegistryHive &)> &change) const
 {
     makeFolder(QFileInfo(hivePath_).path());
-    const ExclusiveLock lock(hivePath_ + QLatin1String(".lock"));
+    const ExclusiveLock lock(hivePath_ + QLatin1String(".lock"), hivePath_);
+    removeLeftTemporaries(hivePath_);
+    removeLeftTemporaries(hivePath_ + QLatin1String(".bad"));
     const std::optional<QByteArray> bytes = readWholeFile(hivePath_);
     regformat::ParsedHive parsed = bytes ? regformat::parse(*bytes) : regformat::ParsedHive{};
     if (!parsed.problem.isEmpty()) {

@@ -104,12 +104,14 @@ public:
     WavHeader run()
     {
         unsigned char header[kChunkHeaderSize];
-        for (;;) {
+        for (std::size_t chunks = 0;; ++chunks) {
             const std::size_t got = take(header, sizeof header);
             if (got == 0)
                 break;
             if (got < sizeof header)
                 fail(Reason::Truncated);
+            if (chunks == kMaxChunks)
+                fail(Reason::TooManyChunks);
             const std::uint32_t size = le32(header + 4);
             if (std::memcmp(header, "fmt ", 4) == 0 && !format_) {
                 format_ = readFmt(size);
@@ -224,6 +226,7 @@ const char *RiffError::what() const noexcept
     case Reason::UnsupportedLayout: return "the WAV channel count, sample rate or bit depth is not supported";
     case Reason::InconsistentSizes: return "the WAV block align or byte rate does not match its format";
     case Reason::ReadFailed: return "the WAV could not be read";
+    case Reason::TooManyChunks: return "the WAV has too many chunks before its data";
     }
     return "not a usable WAV";
 }

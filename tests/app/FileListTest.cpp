@@ -4,7 +4,9 @@
 #include "MainWindowFixture.h"
 #include "QtPrinters.h"
 
+#include "FileListView.h"
 #include "FileNames.h"
+#include "HostileFolder.h"
 #include "Startup.h"
 #include "WavSources.h"
 #include "WavSummary.h"
@@ -14,6 +16,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -69,6 +72,34 @@ TEST_F(FileList, DeleteRemovesTheSelectedRowsOnly)
     files().topLevelItem(0)->setSelected(true);
     click("DeleteFile1");
     EXPECT_EQ(captions(), QStringList{"3.wav"});
+}
+
+// The real pointer: rows 2 and 4 chosen with Ctrl, the pointer crossing rows
+// 3, 2 and 1 on its way to "Delete" leaves them chosen; resting on a row
+// selects it.
+TEST_F(FileList, OnlyARestingPointerSelectsARow)
+{
+    for (const char *name : {"1.wav", "2.wav", "3.wav", "4.wav", "5.wav"})
+        chosen << file(QString::fromLatin1(name));
+    click("ToolButton1");
+    auto &view = *component<FileListView>("files");
+    EXPECT_EQ(view.hoverTime(), 400);
+    // Nothing rests while the test moves on, however slowly it runs.
+    view.setHoverTime(24 * 60 * 60 * 1000);
+    QWidget *viewport = view.viewport();
+    const auto centre = [&view](int row) { return view.visualItemRect(view.topLevelItem(row)).center(); };
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre(1));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centre(3));
+    for (const int row : {2, 1, 0})
+        QTest::mouseMove(viewport, centre(row));
+    auto *deleteButton = component<QWidget>("ToolButton2");
+    QTest::mouseMove(deleteButton);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    EXPECT_EQ(captions(), (QStringList{"1.wav", "3.wav", "5.wav"}));
+
+    view.setHoverTime(FileListView::defaultHoverTime);
+    QTest::mouseMove(viewport, centre(1));
+    EXPECT_TRUE(waitUntil([&view] { return view.selectedItems() == QList{view.topLevelItem(1)}; }));
 }
 
 TEST_F(FileList, ClearRemovesEveryRow)
@@ -129,6 +160,53 @@ TEST_F(FileList, DroppedFolderAddsItsWavFilesInNameOrder)
 
     EXPECT_EQ(captions(), (QStringList{"a.wav", "b.WAV", "c.wav", "single.wav"}));
     EXPECT_EQ(row(2)[2], folderPath() + QStringLiteral("/drop/sub/"));
+}
+
+// A folder adds what it can and says once what it left out; a file named by
+// itself that is no regular file stops the adding with its error, at once.
+TEST_F(FileList, HostileFoldersAndNamesNeverHangAndSkipOnlyWhatCannotBeRead)
+{
+    const QString drop = QString::fromStdString(gogotest::makeHostileFolder(folderPath().toStdString()));
+    QDir(folderPath()).mkpath(QStringLiteral("many"));
+    QStringList dangling;
+    for (int i = 10; i < 22; ++i) {
+        dangling << folderPath() + QStringLiteral("/many/%1.wav").arg(i);
+        QFile::link(QStringLiteral("gone.wav"), dangling.last());
+    }
+    const struct {
+        QStringList names;
+        QStringList rows;
+        platform::MessageIcon icon;
+        QString text;
+    } cases[] = {
+        {{drop},
+         {"a.wav", "b.WAV", "c.wav"},
+         platform::MessageIcon::Warning,
+         QStringLiteral("Skipped, as no readable WAV files:\n%1/dangling.wav\n%1/fifo.wav").arg(drop)},
+        {{drop + QStringLiteral("/fifo.wav"), drop + QStringLiteral("/sub/a.wav")},
+         {},
+         platform::MessageIcon::Stop,
+         QStringLiteral("Cannot open file \"%1/fifo.wav\". Not a regular file.").arg(drop)},
+        {{drop + QStringLiteral("/x.wav")}, {"c.wav"}, platform::MessageIcon::None, QString()},
+        {{folderPath() + QStringLiteral("/many"), drop + QStringLiteral("/sub/a.wav")},
+         {"a.wav"},
+         platform::MessageIcon::Warning,
+         QStringLiteral("Skipped, as no readable WAV files:\n") + dangling.first(10).join(u'\n')
+             + QStringLiteral("\nand 2 more")},
+    };
+    for (const auto &c : cases) {
+        files().clear();
+        const std::size_t boxesBefore = shownBoxes().size();
+        emit component<FileListView>("files")->namesDropped(c.names);
+        EXPECT_EQ(captions(), c.rows) << c.names.join(u' ').toStdString();
+        const std::vector<RecordedMessageBox> boxes(shownBoxes().begin() + qsizetype(boxesBefore), shownBoxes().end());
+        ASSERT_EQ(boxes.size(), c.text.isEmpty() ? 0u : 1u) << c.names.join(u' ').toStdString();
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].text, c.text);
+            EXPECT_EQ(boxes[0].icon, c.icon);
+            EXPECT_EQ(boxes[0].caption, QStringLiteral("Lumiq MP3 Encoder"));
+        }
+    }
 }
 
 TEST_F(FileList, ArgumentsAreAddedWithTheirBytesAndFolder)

@@ -4,13 +4,19 @@
 #include "MainWindowFixture.h"
 #include "QtPrinters.h"
 
+#include "CaptionedToolBar.h"
 #include "CaptionedToolButton.h"
 #include "MainForm.h"
 #include "MainLayout.h"
 #include "StatusPanels.h"
 
+#include "HtmlOpenCommand.h"
+#include "RecordingProgram.h"
+
 #include "ComponentTree.h"
 #include "GogoTea.h"
+#include "HelpSystem.h"
+#include "Lang.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 
@@ -19,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -26,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -106,6 +115,13 @@ TEST_F(MainWindow, LayoutAtItsSizes)
     EXPECT_EQ(component<QWidget>("ProgressBar1")->geometry(), QRect(2, 50, 489, 16));
     EXPECT_EQ(component<QWidget>("files")->geometry(), QRect(0, 67, 494, 222));
     EXPECT_EQ(component<QWidget>("StatusBar1")->geometry(), QRect(0, 288, 494, 19));
+    // Panel 0 keeps its 400; panel 1 takes the rest of the bar, beside it.
+    const QList<QLabel *> panels = component<QWidget>("StatusBar1")->findChildren<QLabel *>();
+    ASSERT_EQ(panels.size(), 2);
+    EXPECT_EQ(panels[0]->geometry().left(), 0);
+    EXPECT_EQ(panels[0]->width(), 400);
+    EXPECT_GT(panels[1]->geometry().left(), panels[0]->geometry().right());
+    EXPECT_EQ(panels[1]->geometry().right(), 493);
     EXPECT_EQ(component<QWidget>("ToolBar2")->palette().color(QPalette::Window), QColor(201, 216, 237));
 
     const QStringList headers{"File", "Format", "Path", "Length", "Size"};
@@ -119,20 +135,61 @@ TEST_F(MainWindow, LayoutAtItsSizes)
     EXPECT_EQ(window->font().pixelSize(), 11);
 }
 
-TEST_F(MainWindow, ToolButtonCaptionsAreNeverCut)
+// Every shipped language, and a wide font, in the real window: the buttons
+// are as wide as the widest caption, in one font, and every caption is whole;
+// what does not fit is offered, in order, by the overflow button's menu.
+TEST_F(MainWindow, ToolButtonCaptionsAreWholeInEveryShippedLanguage)
 {
-    // Also with a much wider font than the form was made for.
-    for (const int pixels : {11, 14}) {
-        for (const char *name : {"ToolButton1", "ToolButton2", "ToolButton4", "ToolButton5", "ToolButton7"}) {
+    QWidget settings;
+    window->setSettingsWindow(&settings);
+    auto *bar = component<CaptionedToolBar>("ToolBar2");
+    const char *const buttons[] = {"ToolButton1", "ToolButton2", "ToolButton4", "ToolButton5", "ToolButton7"};
+    const QDir folder(QStringLiteral(WAVFORGE_PROGRAM_FOLDER));
+    const QStringList languages = folder.entryList({QStringLiteral("*.lng")});
+    ASSERT_EQ(languages.size(), 13);
+    const auto translate = [&](const QString &language) {
+        window->Language1().SetLanguageFile(folder.filePath(language));
+        window->Language1().Translate();
+    };
+    // First English in a font wider than the form's, then every language.
+    bar->setFont(pixelFont(14));
+    for (const QString &language : QStringList{QStringLiteral("English.lng")} + languages) {
+        translate(language);
+        QCoreApplication::processEvents();
+
+        QStringList offered;
+        QList<int> widths;
+        for (const char *name : buttons) {
             auto *button = component<CaptionedToolButton>(name);
-            button->setFont(pixelFont(pixels));
-            EXPECT_EQ(button->size(), QSize(50, 42));
-            EXPECT_LE(QFontMetrics(button->captionFont()).horizontalAdvance(button->text()),
-                      button->captionRect().width())
-                << name << " at " << pixels;
-            EXPECT_LE(button->captionRect().bottom(), button->height()) << name;
+            EXPECT_EQ(button->font(), bar->font()) << name;
+            EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->captionRect().width())
+                << name << " in " << language.toStdString();
+            if (button->isHidden()) {
+                offered << button->text();
+                continue;
+            }
+            widths << button->width();
+            EXPECT_TRUE(bar->contentsRect().contains(button->geometry())) << name << " in " << language.toStdString();
         }
+        EXPECT_EQ(std::count(widths.begin(), widths.end(), widths.value(0)), widths.size()) << language.toStdString();
+        EXPECT_EQ(bar->geometry(), QRect(0, 0, 494, 50));
+
+        QMenu *overflow = bar->overflowButton()->menu();
+        EXPECT_EQ(bar->overflowButton()->isVisible(), !offered.isEmpty()) << language.toStdString();
+        emit overflow->aboutToShow();
+        QStringList entries;
+        for (const QAction *entry : overflow->actions())
+            entries << entry->text();
+        EXPECT_EQ(entries, offered) << language.toStdString();
+        bar->setFont(window->font());
     }
+    // German's long captions leave "Settings" to the overflow menu; its entry works.
+    translate(QStringLiteral("German.lng"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(component<QWidget>("ToolButton7")->isHidden());
+    emit bar->overflowButton()->menu()->aboutToShow();
+    bar->overflowButton()->menu()->actions().constLast()->trigger();
+    EXPECT_TRUE(settings.isVisible());
 }
 
 TEST_F(MainWindow, EncoderComponentAsTheFormStoresIt)
@@ -160,9 +217,31 @@ TEST_F(MainWindow, EncoderComponentAsTheFormStoresIt)
     EXPECT_FALSE(gogo.OnError);
 }
 
+// A help viewer that counts the contents it is asked to open.
+class ContentsViewer final : public platform::ICustomHelpViewer {
+public:
+    QString QueryName() override { return QStringLiteral("Recording"); }
+    int KeywordMatches(const QString &) override { return 0; }
+    QStringList KeywordEntries(const QString &) override { return {}; }
+    bool HasContents() override { return true; }
+    void OpenContents() override { ++opened; }
+    void OpenKeyword(const QString &) override {}
+    void TakeViewerNumber(int) override {}
+    void CloseHelpWindows() override {}
+    void Detach() override {}
+
+    int opened = 0;
+};
+
+class ChooseRecording final : public platform::IHelpSelector {
+public:
+    int ChooseKeyword(const QStringList &) override { return -1; }
+    int ChooseContents(const QStringList &names) override { return int(names.indexOf(QStringLiteral("Recording"))); }
+};
+
 TEST_F(MainWindow, EveryCommandRunsItsHandler)
 {
-    enum class Handler { AddFiles, Delete, Clear, Convert, Cancel, None };
+    enum class Handler { AddFiles, Delete, Clear, Convert, Cancel, Settings, Language, Contents, Link, About };
     const std::pair<const char *, Handler> bindings[] = {
         {"ToolButton1", Handler::AddFiles},
         {"AddFile2", Handler::AddFiles},
@@ -177,18 +256,31 @@ TEST_F(MainWindow, EveryCommandRunsItsHandler)
         {"Convert1", Handler::Convert},
         {"ToolButton5", Handler::Cancel},
         {"Stopconversion1", Handler::Cancel},
-        // Bound to windows that later work builds.
-        {"ToolButton7", Handler::None},
-        {"Configure1", Handler::None},
-        {"Language2", Handler::None},
-        {"Contents1", Handler::None},
-        {"HomePage1", Handler::None},
-        {"echSupport1", Handler::None},
-        {"SonaroMP3Recorder1", Handler::None},
-        {"Wavforge1", Handler::None},
-        {"About1", Handler::None},
+        {"ToolButton7", Handler::Settings},
+        {"Configure1", Handler::Settings},
+        {"Language2", Handler::Language},
+        {"Contents1", Handler::Contents},
+        {"HomePage1", Handler::Link},
+        {"echSupport1", Handler::Link},
+        {"SonaroMP3Recorder1", Handler::Link},
+        {"Wavforge1", Handler::Link},
+        {"About1", Handler::About},
     };
+    // What the other handlers act on: the dialogs, the help viewer, a browser.
+    QWidget settings, languageDialog, about;
+    languageDialog.setObjectName(QStringLiteral("langdlg"));
+    about.setObjectName(QStringLiteral("about"));
+    platform::ComponentTree::addWindow(&languageDialog);
+    platform::ComponentTree::addWindow(&about);
+    window->setSettingsWindow(&settings);
+    const auto viewer = std::make_shared<ContentsViewer>();
+    platform::AddHelpViewer(viewer);
+    platform::helpSystem().InstallSelector(std::make_shared<ChooseRecording>());
+    const RecordingProgram browser(folderPath() + QStringLiteral("/bin/browser"), folderPath() + QStringLiteral("/runs"));
+    registerHtmlOpenCommand(QLatin1Char('"') + browser.path() + QStringLiteral("\" \"%1\""));
+
     const QString a = file(QStringLiteral("a.wav"));
+    int links = 0;
     for (const auto &[name, handler] : bindings) {
         files().clear();
         // With rows Convert would start a batch; its empty-list box shows the binding.
@@ -197,9 +289,12 @@ TEST_F(MainWindow, EveryCommandRunsItsHandler)
             files().topLevelItem(0)->setSelected(true);
         }
         component<StatusPanels>("StatusBar1")->setText(0, QString());
+        for (QWidget *dialog : {&settings, &languageDialog, &about})
+            dialog->hide();
         chosen = {a, a};
         const int dialogsBefore = dialogShown;
         const std::size_t boxesBefore = shownBoxes().size();
+        const int contentsBefore = viewer->opened;
 
         click(name);
 
@@ -211,7 +306,19 @@ TEST_F(MainWindow, EveryCommandRunsItsHandler)
         EXPECT_EQ(dialogShown - dialogsBefore, handler == Handler::AddFiles ? 1 : 0) << name;
         EXPECT_EQ(shownBoxes().size() - boxesBefore, handler == Handler::Convert ? 1u : 0u) << name;
         EXPECT_EQ(panel(0), handler == Handler::Cancel ? QStringLiteral("Coversion aborted!") : QString()) << name;
+        EXPECT_EQ(settings.isVisible(), handler == Handler::Settings) << name;
+        EXPECT_EQ(languageDialog.isVisible(), handler == Handler::Language) << name;
+        EXPECT_EQ(about.isVisible(), handler == Handler::About) << name;
+        EXPECT_EQ(viewer->opened - contentsBefore, handler == Handler::Contents ? 1 : 0) << name;
+        if (handler == Handler::Link) {
+            ++links;
+            EXPECT_EQ(browser.waitForRecords(size_t(links)).size(), size_t(links)) << name;
+        }
     }
+    EXPECT_EQ(browser.records().size(), 4u);
+    platform::unloadHelpViewers();
+    platform::ComponentTree::removeWindow(&languageDialog);
+    platform::ComponentTree::removeWindow(&about);
 }
 
 TEST_F(MainWindow, InsAndDelKeysAndTheListsPopup)

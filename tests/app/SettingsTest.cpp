@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 
 #include "ProgramFolder.h"
+#include "RecordingMessageBoxes.h"
 #include "Registry.h"
 #include "TemporaryHive.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -111,19 +114,73 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("/opt/languages/"), 192, true, 48000, 2}}),
     [](const auto &info) { return std::string(info.param.what); });
 
-TEST_F(StoredSettings, KeyThatCannotBeCreatedReadsAndWritesNothing)
+// A hive that cannot be read or written, or whose lock another program keeps,
+// gives the defaults at start and skips the save at close; each says so once,
+// naming the settings file, and none waits for long.
+TEST_F(StoredSettings, AnUnusableHiveReadsAsMissingAndIsToldOnce)
 {
+    const TSettingsRecord defaults{platform::programFolder(), 128, true, 44100, 999};
+    const TSettingsRecord changed{QStringLiteral("/x/"), 1, true, 2, 3};
     // The hive's folder would have to be a file's child: nothing can be written.
     const QString blocker = path(QStringLiteral("blocker"));
     setFileContent(blocker, "a file, not a folder");
-    const QByteArray hiveInside = QFile::encodeName(blocker + QStringLiteral("/registry.reg"));
-    ScopedEnvironment registry("WAVFORGE_REGISTRY", hiveInside);
+    const QString hiveInBlocker = blocker + QStringLiteral("/registry.reg");
+    const QString lockPath = hivePath() + QStringLiteral(".lock");
+    const struct {
+        const char *what;
+        QString hive;
+        QByteArray content;  // of the hive; none makes it a folder
+        bool holdLock;
+        QString load;        // the start's box, when one is due
+        QString save;        // the close's box, when one is due
+    } cases[] = {
+        {"in a file", hiveInBlocker, {}, false,
+         QStringLiteral("Cannot read the registry file \"%1\": Not a directory").arg(hiveInBlocker), {}},
+        {"a folder", hivePath(), {}, false,
+         QStringLiteral("Cannot read the registry file \"%1\": Is a directory").arg(hivePath()), {}},
+        {"locked, no key yet", hivePath(), "", true,
+         QStringLiteral("Cannot lock the registry file \"%1\": another program has kept it locked for 2 seconds")
+             .arg(hivePath()),
+         {}},
+        {"locked, key stored", hivePath(), hive(allValues), true, {},
+         QStringLiteral("Cannot lock the registry file \"%1\": another program has kept it locked for 2 seconds")
+             .arg(hivePath())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(hivePath()).removeRecursively();
+        QFile::remove(hivePath());
+        if (c.content.isNull() && c.hive == hivePath())
+            ASSERT_TRUE(QDir().mkdir(hivePath()));
+        else if (!c.content.isNull())
+            setFileContent(hivePath(), c.content);
+        const ScopedEnvironment registry("WAVFORGE_REGISTRY", QFile::encodeName(c.hive));
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        if (c.holdLock) {
+            ASSERT_EQ(::flock(lock.handle(), LOCK_EX), 0);
+        }
+        InstalledRecordingMessageBoxes boxes;
 
-    TSettingsRecord record = loaded();
-    EXPECT_EQ(record, TSettingsRecord{});  // path empty, language 0 rather than 999
-    SaveSettings(TSettingsRecord{QStringLiteral("/x/"), 1, true, 2, 3});
-    EXPECT_FALSE(QFile::exists(QFile::decodeName(hiveInside)));
-    EXPECT_EQ(fileContent(blocker), QByteArray("a file, not a folder"));
+        const TSettingsRecord stored{QStringLiteral("/opt/languages/"), 192, false, 48000, 2};
+        EXPECT_EQ(loaded(), c.load.isEmpty() ? stored : defaults);
+        SaveSettings(changed);
+
+        QStringList texts;
+        for (const RecordedMessageBox &box : boxes->boxes()) {
+            texts << box.text;
+            EXPECT_EQ(box.icon, platform::MessageIcon::Warning);
+            EXPECT_EQ(box.caption, QStringLiteral("Lumiq MP3 Encoder"));
+        }
+        QStringList expected;
+        if (!c.load.isEmpty())
+            expected << c.load + QStringLiteral(".\n\nThe program starts with its default settings.");
+        if (!c.save.isEmpty())
+            expected << c.save + QStringLiteral(".\n\nThe settings were not saved.");
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(fileContent(hivePath()), c.content) << "nothing written";
+        EXPECT_FALSE(QFile::exists(hiveInBlocker));
+    }
 }
 
 TEST_F(StoredSettings, SaveWithoutTheKeyWritesNothing)

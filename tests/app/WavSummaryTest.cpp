@@ -59,8 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"TwoDigitSeconds", header(176400 * 63, 1, 44100, 176400), "PCM 44100", "1:03"},
                       HeaderCase{"FloatTag", header(384000, 3, 48000, 384000), " 48000", "0:01"},
                       HeaderCase{"ZeroByteRate", header(882000, 1, 44100, 0), "PCM 44100", "0:00"},
-                      HeaderCase{"UnsignedFields", header(0xFFFFFFFFu, 1, 0xFFFFFFFFu, 1), "PCM 4294967295",
-                                 "71582788:15"},
+                      // What a streaming writer leaves as the RIFF size reads as -1.
+                      HeaderCase{"StreamedRiffSize", header(0xFFFFFFFFu, 1, 44100, 176400), "PCM 44100", "0:00"},
+                      HeaderCase{"SignedRate", header(882000, 1, 0x80000000u, 176400), "PCM -2147483648", "0:05"},
+                      HeaderCase{"LargestLength", header(0x7FFFFFFFu, 1, 8000, 1), "PCM 8000", "35791394:07"},
                       HeaderCase{"ShortFileReadsZeros", header(882000, 1, 44100, 176400, 22), "PCM 0", "0:00"},
                       HeaderCase{"Empty", QByteArray(), " 0", "0:00"}),
     [](const auto &info) { return std::string(info.param.what); });

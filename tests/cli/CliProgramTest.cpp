@@ -2,6 +2,7 @@
 // encoder library from the program folder.
 
 #include "CliProcess.h"
+#include "HostileFolder.h"
 #include "Mp3Decoder.h"
 #include "WavBuilder.h"
 
@@ -118,6 +119,25 @@ TEST_F(CliProgram, ConvertsTheWavFilesOfAFolder)
 
     ASSERT_TRUE(QDir(dir_.path()).mkdir("empty"));
     EXPECT_EQ(runCli({"empty"}).exitCode, 2);
+}
+
+// The same walk as the window program's: subfolders too, each folder once,
+// hidden names left out, and what cannot be read named on standard error.
+TEST_F(CliProgram, ConvertsAFolderTreeOnceAndNamesWhatItSkips)
+{
+    makeHostileFolder(dir_.path().toStdString());
+
+    const CliRun run = runCli({"drop"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const std::string &wav : hostileFolderWavs) {
+        const QByteArray mp3 = QByteArray::fromStdString("drop/" + wav.substr(0, wav.size() - 4) + ".mp3");
+        EXPECT_NEAR(decodedSeconds(mp3), 0.1, 0.01) << mp3.constData();
+        EXPECT_EQ(run.out.count(mp3), 1) << run.out.toStdString();
+    }
+    for (const std::string &skipped : hostileFolderSkipped)
+        EXPECT_TRUE(run.err.contains(QByteArray::fromStdString("skipped drop/" + skipped + ": no readable WAV file")))
+            << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("._a")) << run.out.toStdString();
 }
 
 TEST_F(CliProgram, NeverReplacesAResultOfTheSameRun)
@@ -337,6 +357,7 @@ TEST_F(CliProgram, VersionAndUsage)
     const CliRun help = runCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--bitrate"));
+    EXPECT_TRUE(help.out.contains("recursively")) << help.out.toStdString();
 
     const CliRun wrong = runCli({"-m", "q", "a.wav"});
     EXPECT_EQ(wrong.exitCode, 2);

@@ -41,6 +41,7 @@ struct Script {
     uint32_t pullBytes = 0;
     bool trapInFrame = false;
     bool frameGateClosed = false;
+    bool closeGateClosed = false;
 };
 
 struct Encode {
@@ -54,8 +55,9 @@ Encode encode;
 std::vector<GogoDoubleCall> calls;
 std::vector<uint8_t> pulled;
 std::atomic<uint64_t> callClock{0};
-std::condition_variable frameGateOpened;
+std::condition_variable gateOpened;
 int32_t framesBegun = 0;
+int32_t closesBegun = 0;
 
 struct ScriptedError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -189,7 +191,7 @@ int32_t MPGE_processFrame(void)
     {
         std::unique_lock guard(lock);
         ++framesBegun;
-        frameGateOpened.wait(guard, [] { return !script.frameGateClosed; });
+        gateOpened.wait(guard, [] { return !script.frameGateClosed; });
         frame = ++encode.framesDone;
         state = encode;
         pullBytes = script.pullBytes;
@@ -212,6 +214,11 @@ int32_t MPGE_processFrame(void)
 int32_t MPGE_closeCoder(void)
 {
     CallScope scope("MPGE_closeCoder");
+    {
+        std::unique_lock guard(lock);
+        ++closesBegun;
+        gateOpened.wait(guard, [] { return !script.closeGateClosed; });
+    }
     return scope.finish(GOGO_OK);
 }
 
@@ -260,8 +267,9 @@ void gogoDouble_reset(void)
         calls.clear();
         pulled.clear();
         framesBegun = 0;
+        closesBegun = 0;
     }
-    frameGateOpened.notify_all();
+    gateOpened.notify_all();
 }
 
 void gogoDouble_setInitializeResult(int32_t result)
@@ -338,13 +346,28 @@ void gogoDouble_setFrameGate(int closed)
         const std::lock_guard guard(lock);
         script.frameGateClosed = closed != 0;
     }
-    frameGateOpened.notify_all();
+    gateOpened.notify_all();
+}
+
+void gogoDouble_setCloseGate(int closed)
+{
+    {
+        const std::lock_guard guard(lock);
+        script.closeGateClosed = closed != 0;
+    }
+    gateOpened.notify_all();
 }
 
 int32_t gogoDouble_framesBegun(void)
 {
     const std::lock_guard guard(lock);
     return framesBegun;
+}
+
+int32_t gogoDouble_closesBegun(void)
+{
+    const std::lock_guard guard(lock);
+    return closesBegun;
 }
 
 int32_t gogoDouble_callCount(void)

@@ -57,8 +57,12 @@ GOGO_EXPORT void gogoDouble_setTrapInFrame(int enable);
 /* While the gate is closed, MPGE_processFrame waits inside the call (after
  * it has begun) until the gate is opened again; the reset opens it. */
 GOGO_EXPORT void gogoDouble_setFrameGate(int closed);
+/* The same for MPGE_closeCoder. */
+GOGO_EXPORT void gogoDouble_setCloseGate(int closed);
 /* MPGE_processFrame calls begun since the reset, finished or not. */
 GOGO_EXPORT int32_t gogoDouble_framesBegun(void);
+/* MPGE_closeCoder calls begun since the reset, finished or not. */
+GOGO_EXPORT int32_t gogoDouble_closesBegun(void);
 
 GOGO_EXPORT int32_t gogoDouble_callCount(void);
 /* Copies call `index` of the log; 0 when there is no such call. */

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <chrono>
 #include <mutex>
@@ -172,7 +173,7 @@ std::vector<GogoDoubleCall> libraryCalls()
     return calls;
 }
 
-TEST_F(GogoTeaEncode, RestartFromOnErrorWaitsForTheClose)
+TEST_F(GogoTeaEncode, RestartFromOnErrorComesAfterTheClose)
 {
     gogoDouble_setFrameTotal(4);
     gogoDouble_setFrameError(1, 5);
@@ -205,6 +206,38 @@ TEST_F(GogoTeaEncode, RestartFromOnErrorWaitsForTheClose)
     ASSERT_NE(firstEnd, calls.end());
     ASSERT_NE(secondInit, calls.end());
     EXPECT_LT(firstEnd->end, secondInit->begin);
+}
+
+// After an error notice the worker still closes the library. The window does
+// not wait for that: the component stays busy and raises OnError with the
+// finish, once the library is free again.
+TEST_F(GogoTeaEncode, TheWindowNeverWaitsForTheWorkersCloseAfterAnError)
+{
+    gogoDouble_setFrameTotal(4);
+    gogoDouble_setFrameError(1, 5);
+    gogoDouble_setCloseGate(1);
+    // Opens the gate after a while all the same, so that a wait would end.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        for (int i = 0; i < 10000 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gogoDouble_setCloseGate(0);
+    });
+    EventLog log(*gogo);
+    gogo->StartEncode();
+    ASSERT_TRUE(waitUntil([] { return gogoDouble_closesBegun() == 1; }));
+    // The error notice, posted before the close began.
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(gogo->IsEncoding());
+    expectGogoError([&] { gogo->StartEncode(); }, BusyMessage);
+    EXPECT_EQ(log.events(), std::vector<std::string>{"progress 0/4"});
+    gogoDouble_setCloseGate(0);
+    ASSERT_TRUE(log.waitForFinish());
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"progress 0/4", "error 5", "finish true"}));
+    EXPECT_EQ(gogo->EncodeResult(), 5);
+    done = true;
+    watchdog.join();
 }
 
 TEST_F(GogoTeaEncode, FramesRunWithFloatingPointTrapsMasked)
@@ -248,7 +281,6 @@ TEST_F(GogoTeaEncode, WorkerReturnsToItsFloatingPointStateAfterAnEncode)
                 trapsAtNotice.push_back(fegetexcept());
             }
         });
-        worker.Library().acquire();
         worker.PostThreadMessage(GogoMessage{WM_GOGO_START, 3, 100, 1});
         // Polled without the event loop: this thread runs with a trap on.
         const auto finished = [&] {

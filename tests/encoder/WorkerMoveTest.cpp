@@ -182,7 +182,6 @@ private:
 void start(TEncodeThread &worker, int frames)
 {
     gogoDouble_setFrameTotal(frames);
-    worker.Library().acquire();
     worker.PostThreadMessage(GogoMessage{WM_GOGO_START, frames, 1000, 1});
 }
 
@@ -402,8 +401,9 @@ TEST_F(PrivilegedWorker, KeepsItsOneThread)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "raising needs privilege";
-    // Every change is made in place: lower, higher, idle and back.
-    gogoDouble_setFrameTotal(1000);
+    // Every change is made in place: lower, higher, idle and back. The
+    // source never runs out, so a slow test thread cannot miss the frames.
+    gogoDouble_setFrameTotal(EndlessFrames);
     gogoDouble_setPause("MPGE_processFrame", 200);
     gogo->SetPriority(tpLowest);
     EventLog log(*gogo);
@@ -413,6 +413,7 @@ TEST_F(PrivilegedWorker, KeepsItsOneThread)
         gogo->SetPriority(priority);
         ASSERT_TRUE(waitUntil([&] { return frames().size() > before + 1; }));
     }
+    gogo->AbortEncode();
     ASSERT_TRUE(log.waitForFinish());
     std::set<int32_t> threads;
     for (const GogoDoubleCall &frame : frames())

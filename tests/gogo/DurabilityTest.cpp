@@ -2,59 +2,14 @@
 // is itself synced, by syncing the folder after it. This binary watches the
 // library's rename and fsync calls by standing in for them.
 #include "GogoTestSupport.h"
+#include "Mp3Decoder.h"
+#include "SyncStandIns.h"
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <filesystem>
-#include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace gogotest;
-
-namespace {
-
-struct FileEvent {
-    enum Kind { Rename, SyncFile, SyncFolder } kind;
-    std::string path;  // the new name, or the synced folder
-};
-
-std::mutex eventLock;
-std::vector<FileEvent> events;
-
-void record(FileEvent event)
-{
-    const std::lock_guard guard(eventLock);
-    events.push_back(std::move(event));
-}
-
-template <typename Function>
-Function *next(const char *name)
-{
-    return reinterpret_cast<Function *>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" int rename(const char *from, const char *to)
-{
-    static auto *const real = next<int(const char *, const char *)>("rename");
-    const int result = real(from, to);
-    if (result == 0)
-        record({FileEvent::Rename, std::filesystem::weakly_canonical(to).string()});
-    return result;
-}
-
-extern "C" int fsync(int fd)
-{
-    static auto *const real = next<int(int)>("fsync");
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
-        record({FileEvent::SyncFolder, std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string()});
-    else
-        record({FileEvent::SyncFile, {}});
-    return real(fd);
-}
+using synctest::FileEvent;
 
 namespace {
 
@@ -63,14 +18,11 @@ TEST_F(GogoTest, FolderIsSyncedAfterTheFinishedFileIsRenamedIntoPlace)
     writeFile(path("in.wav"), toneWav(SampleCoding{}, 4000, 440.0));
     writeFile(path("out.mp3"), {'o', 'l', 'd'});
     const std::string folder = std::filesystem::canonical(folder_).string();
-    {
-        const std::lock_guard guard(eventLock);
-        events.clear();
-    }
+    synctest::takeEvents();
 
     ASSERT_EQ(runEncode(fileItems(path("in.wav"), path("out.mp3"))).lastResult, GOGO_END);
 
-    const std::lock_guard guard(eventLock);
+    const std::vector<FileEvent> events = synctest::takeEvents();
     const auto renamed = std::find_if(events.begin(), events.end(), [&](const FileEvent &e) {
         return e.kind == FileEvent::Rename && e.path == folder + "/out.mp3";
     });
@@ -80,6 +32,20 @@ TEST_F(GogoTest, FolderIsSyncedAfterTheFinishedFileIsRenamedIntoPlace)
     EXPECT_TRUE(std::any_of(renamed, events.end(), [&](const FileEvent &e) {
         return e.kind == FileEvent::SyncFolder && e.path == folder;
     })) << "the folder is synced after the rename";
+}
+
+// The rename cannot be undone: once it is made the finished file is there,
+// and the encode says so even when the folder's sync fails after it.
+TEST_F(GogoTest, AFolderSyncFailingAfterTheRenameStillReportsTheFileThatIsThere)
+{
+    writeFile(path("in.wav"), toneWav(SampleCoding{}, 4000, 440.0));
+    writeFile(path("out.mp3"), {'o', 'l', 'd'});
+    synctest::failFolderSyncs(true);
+    const int result = runEncode(fileItems(path("in.wav"), path("out.mp3"))).lastResult;
+    synctest::failFolderSyncs(false);
+
+    EXPECT_EQ(result, GOGO_END);
+    EXPECT_GT(decodeMp3(readFile(path("out.mp3"))).frames(), 0u) << "the new file replaced the old one";
 }
 
 }  // namespace

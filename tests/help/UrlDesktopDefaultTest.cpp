@@ -13,7 +13,8 @@ using ::testing::ElementsAre;
 namespace {
 
 // The desktop's default browser: a recording program at a path with blanks,
-// registered as the text/html default in mimeapps.list.
+// registered as the text/html default in mimeapps.list. Its Exec line has a
+// literal "%1" ("%%1") before the address's field code.
 class BrowserDesktop : public TemporaryDesktop {
 public:
     const RecordingProgram &browser() const { return *browser_; }
@@ -22,7 +23,8 @@ public:
     {
         browser_.emplace(folder() + QStringLiteral("/dir with blank/fake browser"),
                          folder() + QStringLiteral("/records"));
-        const QString exec = QLatin1Char('"') + browser_->path() + QStringLiteral("\" --new-window %u --after");
+        const QString exec =
+            QLatin1Char('"') + browser_->path() + QStringLiteral("\" --label=%%1 --new-window %u --after");
         install({{QStringLiteral("fakebrowser.desktop"), exec}}, QStringLiteral("fakebrowser.desktop"));
     }
 
@@ -39,7 +41,7 @@ TEST_F(UrlDesktopDefault, WithNothingInTheHiveTheDesktopsDefaultBrowserGetsTheAd
     url.SetUrl(QStringLiteral("mailto:support@example.org"));
     url.OpenInBrowser();
     EXPECT_THAT(desktop->browser().waitForRecords(1),
-                ElementsAre(QStringList{"--new-window", "mailto:support@example.org"}));
+                ElementsAre(QStringList{"--label=%1", "--new-window", "mailto:support@example.org"}));
 }
 
 }  // namespace

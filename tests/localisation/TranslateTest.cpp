@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -260,6 +261,30 @@ TEST_F(TranslateFixture, WithoutASeparatorTheTrimmedTextIsTheOnlyItem)
     EXPECT_EQ(language->Separator(), "");
     translate({"main.probe1.items"}, "main.probe1.items=' a,b '");
     EXPECT_EQ(probe->Items, QStringList{"a,b"});
+}
+
+// The run goes on over the keys it started with, whoever replaces the list.
+TEST_F(TranslateFixture, AReplacedKeyListLeavesTheRunOnTheKeysItStartedWith)
+{
+    const QStringList keys{"main.language1.properties", "main.probe1.text", "main.caption"};
+    const QByteArray lines = "main.language1.properties=main.probe1.number\nmain.probe1.text=neu\nmain.caption=Haupt";
+    const std::function<void()> replacements[] = {
+        [] {},  // by the translated key alone
+        [this] {
+            language->OnTranslate = [this](TLanguage *, QObject *, QString, QString, QString &) {
+                language->SetProperties({QStringLiteral("main.probe1.flag")});
+            };
+        },
+    };
+    for (const auto &replace : replacements) {
+        probe->Text = QStringLiteral("old");
+        window->setWindowTitle(QStringLiteral("Lumiq MP3 encoder"));
+        replace();
+        translate(keys, lines);
+        EXPECT_EQ(probe->Text, QStringLiteral("neu"));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Haupt"));
+        EXPECT_NE(language->Properties(), keys);
+    }
 }
 
 TEST_F(TranslateFixture, PropertiesAreFilledInPlaceOrCopied)

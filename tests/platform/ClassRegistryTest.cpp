@@ -26,32 +26,45 @@ QString spacedProgram(const QString &root)
 {
     return root + QStringLiteral("/dir with blank/browser");
 }
+// Named as its Exec line writes it: the desktop looks for the program by that
+// name, while the entry means the name with "%%" read as "%".
+QString percentProgram(const QString &root)
+{
+    return root + QStringLiteral("/bin/100%%browser");
+}
 
 struct ExecCase {
-    const char *exec;     // {p} and {s}: the two programs
+    const char *exec;     // {p}, {s} and {%}: the programs; {P}: {%} as meant
     const char *command;  // what <id>\shell\open\command reads as
 };
 
+// The placeholder on its own is written "%1", quoted, so that a literal %1
+// before it is not taken for it.
 const ExecCase execCases[] = {
-    {"{p} %u", "{p} %1"},
-    {"{p} --new-window %U", "{p} --new-window %1"},
-    {"{p} %f --after", "{p} %1 --after"},
-    {"{p} --files %F", "{p} --files %1"},
-    {"\"{s}\" %u", "\"{s}\" %1"},
-    {"{p} %i %c %k --name=%c %u", "{p} --name= %1"},
-    {"{p} %d %D %n %N %v %m %u", "{p} %1"},
-    {"{p} 100%% %u", "{p} 100% %1"},
+    {"{p} %u", "{p} \"%1\""},
+    {"{p} --new-window %U", "{p} --new-window \"%1\""},
+    {"{p} %f --after", "{p} \"%1\" --after"},
+    {"{p} --files %F", "{p} --files \"%1\""},
+    {"\"{s}\" %u", "\"{s}\" \"%1\""},
+    {"{p} %i %c %k --name=%c %u", "{p} --name= \"%1\""},
+    {"{p} %d %D %n %N %v %m %u", "{p} \"%1\""},
+    {"{p} 100%% %u", "{p} 100% \"%1\""},
+    {"{p} --label=%%1 %u", "{p} --label=%1 \"%1\""},
+    {"{p} %%1 %u", "{p} %1 \"%1\""},
     {"{p} --url=%u %U", "{p} --url=%1"},
     {"{p} --plain", "{p} --plain"},
-    {"{p} \"a b\" \"say \\\\\"hi\\\\\"\" \"\" %u", "{p} \"a b\" \"say \\\"hi\\\"\" \"\" %1"},
-    {"{p} \"a b\\\\\\\\\" %u", "{p} \"a b\\\\\" %1"},
+    {"{p} \"a b\" \"say \\\\\"hi\\\\\"\" \"\" %u", "{p} \"a b\" \"say \\\"hi\\\"\" \"\" \"%1\""},
+    {"{p} \"a b\\\\\\\\\" %u", "{p} \"a b\\\\\" \"%1\""},
+    {"{%} %u", "{P} \"%1\""},
 };
 
 QString filled(const char *text, const QString &root)
 {
     return QString::fromUtf8(text)
         .replace(QStringLiteral("{p}"), plainProgram(root))
-        .replace(QStringLiteral("{s}"), spacedProgram(root));
+        .replace(QStringLiteral("{s}"), spacedProgram(root))
+        .replace(QStringLiteral("{%}"), percentProgram(root))
+        .replace(QStringLiteral("{P}"), QString(percentProgram(root)).replace(QStringLiteral("%%"), QStringLiteral("%")));
 }
 
 QString execId(size_t index)
@@ -63,7 +76,7 @@ class ClassRegistryDesktop : public TemporaryDesktop {
 public:
     void SetUp() override
     {
-        for (const QString &program : {plainProgram(folder()), spacedProgram(folder())})
+        for (const QString &program : {plainProgram(folder()), spacedProgram(folder()), percentProgram(folder())})
             RecordingProgram(program, folder() + QStringLiteral("/records"));
         std::vector<DesktopEntry> entries{{QStringLiteral("webbrowser.desktop"), plainProgram(folder()) + " %u"}};
         for (size_t i = 0; i < std::size(execCases); ++i)
@@ -99,7 +112,7 @@ TEST_F(ClassRegistry, WithoutStoredKeysHtmReadsAsTheDefaultHtmlHandler)
     expectRead(RegistryRoot::ClassesRoot, QStringLiteral(".htm"), ErrorSuccess, QStringLiteral("webbrowser.desktop"));
     expectRead(RegistryRoot::ClassesRoot, QStringLiteral(".HTM"), ErrorSuccess, QStringLiteral("webbrowser.desktop"));
     expectRead(RegistryRoot::ClassesRoot, QStringLiteral("webbrowser.desktop\\Shell\\OPEN\\command"), ErrorSuccess,
-               plainProgram(desktop->folder()) + QStringLiteral(" %1"));
+               plainProgram(desktop->folder()) + QStringLiteral(" \"%1\""));
 }
 
 TEST_F(ClassRegistry, TheOpenCommandIsTheExecLineWithItsFieldCodesAsAWindowsCommandLine)

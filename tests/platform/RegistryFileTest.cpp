@@ -154,6 +154,41 @@ TEST_F(RegistryFile, UnknownValueTypesSurviveARewriteAndReadAsWrongType)
     }
 }
 
+// Carriage returns before a line feed all belong to the line end, so a value of
+// unknown type reads back after a rewrite as it read before it.
+TEST_F(RegistryFile, AValueEndingInCarriageReturnsSurvivesRewritesUnchanged)
+{
+    setFileContent(hivePath(), Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\r\n\"v\"=hex:01\r\r\n");
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(LumiqKey, false));
+    registry.writeInteger(QStringLiteral("a"), 1);
+    const QByteArray once = fileContent(hivePath());
+    registry.writeInteger(QStringLiteral("a"), 1);
+
+    EXPECT_EQ(once, Header + "[HKEY_CURRENT_USER\\Software\\Lumiq]\n\"v\"=hex:01\n\"a\"=dword:00000001\n\n");
+    EXPECT_EQ(fileContent(hivePath()), once);
+}
+
+// What a writer killed between writing and renaming leaves is gone after the
+// next write; other files beside the hive stay.
+TEST_F(RegistryFile, TheNextWriterRemovesTheTemporaryFilesOfKilledOnes)
+{
+    const QStringList left = {QStringLiteral("registry.reg.new-a1B2c3"), QStringLiteral("registry.reg.bad.new-Zz9yX8")};
+    const QStringList kept = {QStringLiteral("registry.reg.backup"), QStringLiteral("registry.reg.new-toolong"),
+                              QStringLiteral("registry.reg.bad")};
+    for (const QString &name : left + kept)
+        setFileContent(path(name), "x");
+
+    Registry registry;
+    registry.writeInteger(QStringLiteral("a"), 1);
+
+    for (const QString &name : left)
+        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
+    EXPECT_EQ(Registry().readInteger(QStringLiteral("a")), 1);
+}
+
 TEST_F(RegistryFile, UnreadableHiveRaisesOnReadsAndDoesNotOpenKeys)
 {
     ASSERT_TRUE(QDir().mkdir(hivePath()));

@@ -148,8 +148,19 @@ std::vector<WalkCase> cases()
         fmt.insert(fmt.end(), {0, 0, 7});  // a longer plain fmt (odd: padded)
         return fmt;
     }());
+    // The walk takes the first kMaxChunks chunks and no more.
+    const auto afterEmptyChunks = [](std::size_t count) {
+        RiffBuilder builder;
+        for (std::size_t i = 0; i < count; ++i)
+            builder.chunk("JUNK", {});
+        return builder.chunk("fmt ", fmtBody(kCd)).chunk("data", kSamples).bytes();
+    };
+    const Found lastTaken{kCdFormat, kAfterPlainFmt + 8 * (platform::kMaxChunks - 2), kSamples.size()};
     return {
         {"PlainPcm", good, cd, cd},
+        {"DataIsTheLastChunkTaken", afterEmptyChunks(platform::kMaxChunks - 2), lastTaken, lastTaken},
+        {"DataPastTheLastChunkTaken", afterEmptyChunks(platform::kMaxChunks - 1), Reason::TooManyChunks,
+         Reason::TooManyChunks},
         {"ExtensibleFloat", fmtThenData(fmtBody({1, 96000, 64, true, true})),
          Found{{1, 96000, 64, true}, 12 + 8 + 40 + 8, kSamples.size()},
          Found{{1, 96000, 64, true}, 12 + 8 + 40 + 8, kSamples.size()}},

@@ -1,0 +1,44 @@
+// The notifier that stands in for the component's hidden window: one notice
+// handled per notice posted, in order, whatever other events reach it.
+#include "NoticeNotifier.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Notes the type of the events the notifier is given.
+class EventTypes : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen.push_back(event->type());
+        return false;
+    }
+    std::vector<QEvent::Type> seen;
+};
+
+TEST(NoticeNotifier, AnEventOfItsTypeWithNoNoticePostedChangesNothing)
+{
+    std::vector<uint32_t> handled;
+    NoticeNotifier notifier([&handled](const GogoMessage &notice) { handled.push_back(notice.message); });
+    EventTypes types;
+    notifier.installEventFilter(&types);
+
+    notifier.post({WM_GOGO_PROGRESS, 1, 2, 7});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(types.seen.size(), 1u);
+    // The same kind of event again, sent by someone else: no notice is behind it.
+    QEvent stray(types.seen.front());
+    QCoreApplication::sendEvent(&notifier, &stray);
+    notifier.post({WM_GOGO_FINISH, 0, 0, 7});
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(handled, (std::vector<uint32_t>{WM_GOGO_PROGRESS, WM_GOGO_FINISH}));
+}
+
+}  // namespace

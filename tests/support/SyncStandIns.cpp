@@ -1,0 +1,71 @@
+#include "SyncStandIns.h"
+
+#include <atomic>
+#include <cerrno>
+#include <dlfcn.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace synctest {
+namespace {
+
+std::mutex eventLock;
+std::vector<FileEvent> events;
+std::atomic<bool> folderSyncsFail{false};
+
+void record(FileEvent event)
+{
+    const std::lock_guard guard(eventLock);
+    events.push_back(std::move(event));
+}
+
+template <typename Function>
+Function *next(const char *name)
+{
+    return reinterpret_cast<Function *>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+std::vector<FileEvent> takeEvents()
+{
+    const std::lock_guard guard(eventLock);
+    return std::exchange(events, {});
+}
+
+void failFolderSyncs(bool fail)
+{
+    folderSyncsFail = fail;
+}
+
+}  // namespace synctest
+
+using synctest::FileEvent;
+
+extern "C" int rename(const char *from, const char *to)
+{
+    static auto *const real = synctest::next<int(const char *, const char *)>("rename");
+    const int result = real(from, to);
+    if (result == 0)
+        synctest::record({FileEvent::Rename, std::filesystem::weakly_canonical(to).string()});
+    return result;
+}
+
+extern "C" int fsync(int fd)
+{
+    static auto *const real = synctest::next<int(int)>("fsync");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        synctest::record({FileEvent::SyncFile, {}});
+        return real(fd);
+    }
+    synctest::record({FileEvent::SyncFolder, std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string()});
+    if (synctest::folderSyncsFail) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Stand-ins for rename and fsync, so that a test can watch the order of
+// those calls and make a folder's fsync fail as on a failing disk. A test
+// binary that links them runs every rename and fsync through them: only
+// binaries of their own link them.
+
+#include <string>
+#include <vector>
+
+namespace synctest {
+
+struct FileEvent {
+    enum Kind { Rename, SyncFile, SyncFolder } kind;
+    std::string path;  // the new name, or the synced folder
+};
+
+// The calls made since the last take, in order.
+std::vector<FileEvent> takeEvents();
+// While set, fsync of a folder fails with EIO; the call is still recorded.
+void failFolderSyncs(bool fail);
+
+}  // namespace synctest
