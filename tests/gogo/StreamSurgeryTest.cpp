@@ -315,6 +315,21 @@ private:
     std::size_t &made_;
 };
 
+// Chunk k of `plan` cut from `frames`, with a stand-in encoder that goes on
+// with them, counting into `continued`.
+EncodedChunk chunkOf(const std::vector<Mp3Frame> &frames, const ChunkPlan &plan, std::size_t k, std::size_t &continued)
+{
+    const ChunkSpan span = plan.span(k);
+    EncodedChunk c;
+    c.firstFrame = span.keepFrom;
+    const std::uint64_t end = std::min<std::uint64_t>(span.keepEnd, frames.size());
+    c.frames.assign(frames.begin() + static_cast<std::ptrdiff_t>(span.keepFrom),
+                    frames.begin() + static_cast<std::ptrdiff_t>(end));
+    if (end < frames.size())
+        c.encoder = std::make_unique<StreamContinuation>(frames, end, continued);
+    return c;
+}
+
 enum class Obstacle {
     None,
     OneJoin,   // chunk 2's overlap opens with windows the frames before cannot lead into
@@ -342,18 +357,12 @@ TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrTheEncoderBeforeGoesOnOverOneChunk)
 
     std::size_t continued = 0;
     const auto chunk = [&](std::size_t k) {
-        const ChunkSpan span = plan.span(k);
-        EncodedChunk c;
-        c.firstFrame = span.keepFrom;
-        const std::uint64_t end = std::min<std::uint64_t>(span.keepEnd, frames.size());
-        c.frames.assign(frames.begin() + static_cast<std::ptrdiff_t>(span.keepFrom),
-                        frames.begin() + static_cast<std::ptrdiff_t>(end));
-        if (end < frames.size())
-            c.encoder = std::make_unique<StreamContinuation>(frames, end, continued);
+        EncodedChunk c = chunkOf(frames, plan, k, continued);
+        const std::uint64_t keepFrom = plan.span(k).keepFrom;
         const bool blocked = (obstacle == Obstacle::OneJoin && k == 2) || (obstacle == Obstacle::EveryJoin && k > 0);
         for (std::uint64_t j = plan.boundary(k); blocked && j < plan.boundary(k) + ChunkPlan::kOverlap; ++j)
             for (int ch = 0; ch < 2; ++ch)
-                c.frames[j - span.keepFrom].side.granule[0][ch].blockType =
+                c.frames[j - keepFrom].side.granule[0][ch].blockType =
                     blockTypesFollow(frames[j - 1].lastBlockType(ch), 0) ? 2 : 0;
         return c;
     };
@@ -401,20 +410,13 @@ TEST(ChunkJoinerTopRateTest, AFrameAtTheTopRateThatNoJoinCanFeedFallsBackToTheEn
 
     std::size_t continued = 0;
     const auto chunk = [&](std::size_t k) {
-        const ChunkSpan span = plan.span(k);
-        EncodedChunk c;
-        c.firstFrame = span.keepFrom;
-        const std::uint64_t end = std::min<std::uint64_t>(span.keepEnd, fills.size());
-        c.frames.assign(fills.begin() + static_cast<std::ptrdiff_t>(span.keepFrom),
-                        fills.begin() + static_cast<std::ptrdiff_t>(end));
-        if (end < fills.size())
-            c.encoder = std::make_unique<StreamContinuation>(fills, end, continued);
+        EncodedChunk c = chunkOf(fills, plan, k, continued);
         if (k == 2) {
             for (Mp3Frame &saving : c.frames) {
                 saving.mainData.assign(area - 40, 2);
                 saving.side.mainDataBegin = 511;  // 20 frames of lead-in have filled it
             }
-            Mp3Frame &top = c.frames[plan.boundary(2) + 12 - span.keepFrom];
+            Mp3Frame &top = c.frames[plan.boundary(2) + 12 - c.firstFrame];
             top.header.bitrateIndex = 14;
             top.header.writeBitrateIndex(top.prefix.data());
             top.mainData.assign(top.header.frameBytes() - top.header.prefixBytes() + 511, 3);
