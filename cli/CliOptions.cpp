@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "GogoSettings.h"
+#include "gogo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,11 +69,10 @@ int number(const QString &text, const char *what, int low, int high)
     return value;
 }
 
-// The bit rates an MP3 frame header can carry (Layer III).
-constexpr int kMaxThreads = 64;
-
-constexpr std::array mpeg1BitRates{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr std::array mpeg2BitRates{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+// The encoder library's own limits.
+constexpr int kMaxThreads = GOGO_MAX_PROCESSORS;
+constexpr std::array mpeg1BitRates = std::to_array<int>(GOGO_MPEG1_KBPS);
+constexpr std::array mpeg2BitRates = std::to_array<int>(GOGO_MPEG2_KBPS);
 
 template <std::size_t N>
 QString listed(const std::array<int, N> &values)

@@ -45,9 +45,9 @@ void Converter::interrupt()
         // Still reading the start of standard input: nothing was started.
         feeder_.reset();
         view_.stopped(current_.source);
-        end();
+        reportFinished();
     } else {
-        end();
+        reportFinished();
     }
 }
 
@@ -57,7 +57,7 @@ void Converter::startNext()
         if (startJob(jobs_.takeFirst()))
             return;
     }
-    end();
+    reportFinished();
 }
 
 bool Converter::startJob(const ConversionJob &job)
@@ -70,14 +70,14 @@ bool Converter::startJob(const ConversionJob &job)
         return false;
     }
     if (job.source == QLatin1String("-"))
-        return begin([this] { startFeeder(); });
-    return begin([&] {
+        return startWith([this] { startFeeder(); });
+    return startWith([&] {
         encoder_.SetSourceFile(job.source);
         encoder_.StartEncode();
     });
 }
 
-bool Converter::begin(const std::function<void()> &calls)
+bool Converter::startWith(const std::function<void()> &calls)
 {
     try {
         encoder_.SetDestinationFile(current_.destination);
@@ -117,7 +117,7 @@ void Converter::stdinHeaderRead()
         startNext();
         return;
     }
-    const bool started = begin([this] {
+    const bool started = startWith([this] {
         encoder_.SetEncodeMode(TGogoTea::_MEMORY);
         encoder_.PrepareEncode();
         encoder_.StartEncode();
@@ -161,7 +161,7 @@ void Converter::fail(const QString &reason)
     view_.failed(current_.source, reason);
 }
 
-void Converter::end()
+void Converter::reportFinished()
 {
     // An interrupt may come after the last file, or before the first began.
     if (ended_)

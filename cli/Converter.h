@@ -39,12 +39,13 @@ private:
     void startNext();
     bool startJob(const ConversionJob &job);
     // Runs the calls that start the current job; what they throw fails it.
-    bool begin(const std::function<void()> &calls);
+    bool startWith(const std::function<void()> &calls);
     void startFeeder();
     void onError(int code);
     void onFinish(bool aborted);
     void fail(const QString &reason);
-    void end();
+    // Emits finished() once, with the exit code of the whole run.
+    void reportFinished();
 
     TGogoTea &encoder_;
     ProgressView &view_;

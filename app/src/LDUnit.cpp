@@ -8,7 +8,6 @@
 #include "MainForm.h"
 #include "MainLayout.h"
 #include "OpenDialog.h"
-#include "ReportedCall.h"
 #include "Startup.h"
 #include "StatusPanels.h"
 #include "WavSources.h"
@@ -19,6 +18,7 @@
 #include "Lang.h"
 #include "MakerInfo.h"
 #include "MessageBoxes.h"
+#include "ErrorReport.h"
 #include "ProgramFolder.h"
 #include "pvlUrl.h"
 
@@ -106,7 +106,7 @@ void setFormProperties(TLanguage &language)
 template <class Sender, class Signal>
 void bindCommand(Tmain &window, Sender *sender, Signal signal, void (Tmain::*handler)())
 {
-    QObject::connect(sender, signal, &window, [&window, handler] { runReported([&] { (window.*handler)(); }); });
+    QObject::connect(sender, signal, &window, [&window, handler] { platform::runReported([&] { (window.*handler)(); }); });
 }
 
 // The dialogs are shown without blocking, so the main window keeps taking
@@ -147,9 +147,9 @@ Tmain::Tmain(QWidget *parent)
     gogo_->setObjectName(QStringLiteral("gogo"));
     setFormProperties(*gogo_);
     gogo_->OnProgress = [this](TGogoTea *sender, int now, int all) {
-        runReported([&] { gogoProgress(sender, now, all); });
+        platform::runReported([&] { gogoProgress(sender, now, all); });
     };
-    gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { runReported([&] { gogoFinish(sender, aborted); }); };
+    gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { platform::runReported([&] { gogoFinish(sender, aborted); }); };
 
     Language1_ = new TLanguage(this);
     Language1_->setObjectName(QStringLiteral("Language1"));
@@ -165,7 +165,7 @@ Tmain::Tmain(QWidget *parent)
     platform::ComponentTree::addWindow(this);
 
     // What escapes the create handler is reported; the window stays.
-    runReported([this] { FormCreate(); });
+    platform::runReported([this] { FormCreate(); });
 }
 
 Tmain::~Tmain()
@@ -205,7 +205,7 @@ void Tmain::bindHandlers()
     connect(f.files, &QWidget::customContextMenuRequested, this,
             [&f](const QPoint &at) { f.BcBarPopupMenu1->popup(f.files->viewport()->mapToGlobal(at)); });
     connect(f.files, &FileListView::namesDropped, this,
-            [this](const QStringList &names) { runReported([&] { addNames(names); }); });
+            [this](const QStringList &names) { platform::runReported([&] { addNames(names); }); });
 }
 
 void Tmain::FormCreate()
@@ -227,7 +227,7 @@ void Tmain::FormClose()
 
 void Tmain::closeEvent(QCloseEvent *event)
 {
-    runReported([this] { FormClose(); });
+    platform::runReported([this] { FormClose(); });
     event->accept();
     emit closed();
 }

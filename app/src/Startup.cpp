@@ -53,12 +53,8 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     FlatToolTips::install(app, pixelFont(MainLayout::windowFontPixels));
 
     std::unique_ptr<Tmain> main;
-    try {
-        main = std::make_unique<Tmain>();
-    } catch (...) {
-        platform::ErrorReport::showCurrentException();
+    if (!platform::runReported([&] { main = std::make_unique<Tmain>(); }))
         return 1;
-    }
     // The dialogs come right after the main window; they go before it.
     Tsettings settings(main->gogo());
     main->setSettingsWindow(&settings);
@@ -66,11 +62,7 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     // Lists the language files and applies the stored language, so the main
     // window shows its translated captions from its first showing.
     Tlangdlg langdlg(main->Language1(), config.path, config.language, platform::programFolder());
-    try {
-        main->addNames(WavSources::fromArguments(arguments));
-    } catch (...) {
-        platform::ErrorReport::showCurrentException();
-    }
+    platform::runReported([&] { main->addNames(WavSources::fromArguments(arguments)); });
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(main.get(), &Tmain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     main->showCentred();

@@ -7,6 +7,7 @@
 #include "InputRing.h"
 #include "LibraryCall.h"
 #include "NoticeNotifier.h"
+#include "ErrorReport.h"
 
 #include <QMetaEnum>
 
@@ -195,17 +196,17 @@ void TGogoTea::NotifyWndProc(const GogoMessage &notice)
         if (const std::optional<int32_t> code = std::exchange(FPendingError, std::nullopt)) {
             FEncodeResult = *code;
             if (const TGogoTeaEncodeError handler = OnError)
-                handler(this, int(*code));
+                platform::runReported([&] { handler(this, int(*code)); });
             // The handler started the next encode: this finish was the old one's.
             if (notice.serial != FEncodeSerial)
                 return;
         }
         if (const TGogoTeaFinishEncode handler = OnFinish)
-            handler(this, notice.wParam != 0);
+            platform::runReported([&] { handler(this, notice.wParam != 0); });
         break;
     case WM_GOGO_PROGRESS:
         if (const TGogoTeaProgressEvent handler = OnProgress)
-            handler(this, int(notice.wParam), int(notice.lParam));
+            platform::runReported([&] { handler(this, int(notice.wParam), int(notice.lParam)); });
         break;
     default:
         // WM_GOGO_INPUTEND: nothing to do.

@@ -74,13 +74,6 @@ int64_t InputRing::append(const uint8_t *data, int64_t size)
     return taken;
 }
 
-void InputRing::setPositions(uint32_t readPos, uint32_t writePos)
-{
-    const std::lock_guard lock(lock_);
-    readPos_ = readPos & Mask;
-    writePos_ = writePos & Mask;
-}
-
 uint32_t InputRing::readPos() const
 {
     const std::lock_guard lock(lock_);

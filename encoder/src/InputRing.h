@@ -31,8 +31,7 @@ public:
     // most) and returns how many bytes it took. Never waits.
     int64_t append(const uint8_t *data, int64_t size);
 
-    // Test hook: where reading and writing stand.
-    void setPositions(uint32_t readPos, uint32_t writePos);
+    // Where reading and writing stand.
     uint32_t readPos() const;
     uint32_t writePos() const;
 

@@ -45,6 +45,14 @@ enum {
 /* The highest result code: a code added above moves it. */
 enum { GOGO_ERR_LAST = GOGO_ERR_OUTPUT_FOLDER };
 
+/* The bit rates of MPEG audio layer III in kbit/s, for the frame header's bit
+ * rate indexes 1 to 14: MPEG-1 (32 to 48 kHz), MPEG-2 and 2.5 (8 to 24 kHz).
+ * Initialisers for an array of int. */
+#define GOGO_MPEG1_KBPS {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}
+#define GOGO_MPEG2_KBPS {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}
+/* Threads one encode runs on at most (item 19); a higher count is taken as this. */
+enum { GOGO_MAX_PROCESSORS = 32 };
+
 /* Configuration items of MPGE_setConfigure / MPGE_getConfigure, with what
  * value1 (and value2) may be and the default every item has after
  * MPGE_initializeWork. A value outside the range is refused with
@@ -65,7 +73,7 @@ enum {
     GOGO_ITEM_EMPHASIS = 17,      /* 0 none (default), 1 50/15 us, 3 CCITT J.17 */
     GOGO_ITEM_VBR = 18,           /* VBR quality 0 (best) to 9; passing it turns VBR on (default: CBR) */
     GOGO_ITEM_PROCESSORS = 19,    /* any count, default 1; above 1 a file source is encoded on that many
-                                     threads (at most 32); memory input always on the calling thread */
+                                     threads (at most GOGO_MAX_PROCESSORS); memory input always on the calling thread */
     GOGO_ITEM_OUTPUT_FORMAT = 26, /* 0 MP3 (default), 1 RIFF WAVE with MPEG layer 3, 2 RIFF RMP3 */
     GOGO_ITEM_VBR_RANGE = 30,     /* value1 minimum, value2 maximum kbit/s, 8 <= min <= max <= 320;
                                      with item 18 only; default LAME's */

@@ -7,12 +7,14 @@
 namespace gogo {
 namespace {
 
-constexpr int kKbpsTable[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320};
+constexpr int kMpeg1Kbps[] = GOGO_MPEG1_KBPS;
+constexpr int kMpeg2Kbps[] = GOGO_MPEG2_KBPS;
 
 // True when `kbps` is a bit rate of some MPEG audio version.
 bool isMp3Bitrate(int kbps)
 {
-    return std::find(std::begin(kKbpsTable), std::end(kKbpsTable), kbps) != std::end(kKbpsTable);
+    return std::find(std::begin(kMpeg1Kbps), std::end(kMpeg1Kbps), kbps) != std::end(kMpeg1Kbps)
+           || std::find(std::begin(kMpeg2Kbps), std::end(kMpeg2Kbps), kbps) != std::end(kMpeg2Kbps);
 }
 
 bool isFlag(uint32_t value)

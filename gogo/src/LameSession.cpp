@@ -39,8 +39,8 @@ MPEG_mode lameMode(ChannelMode mode, int inputChannels)
 bool bitrateFitsVersion(int kbps, int mpegVersion)
 {
     // lame_get_version: 1 = MPEG-1; 0 = MPEG-2 and 2 = MPEG-2.5 share one table.
-    static constexpr int kMpeg1[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    static constexpr int kMpeg2[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static constexpr int kMpeg1[] = GOGO_MPEG1_KBPS;
+    static constexpr int kMpeg2[] = GOGO_MPEG2_KBPS;
     if (mpegVersion == 1)
         return std::find(std::begin(kMpeg1), std::end(kMpeg1), kbps) != std::end(kMpeg1);
     return std::find(std::begin(kMpeg2), std::end(kMpeg2), kbps) != std::end(kMpeg2);

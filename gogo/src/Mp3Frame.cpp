@@ -8,8 +8,10 @@
 namespace gogo {
 namespace {
 
-constexpr int kMpeg1Kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, -1};
-constexpr int kMpeg2Kbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, -1};
+// Bit rate index 1 is element 0.
+constexpr int kMpeg1Kbps[] = GOGO_MPEG1_KBPS;
+constexpr int kMpeg2Kbps[] = GOGO_MPEG2_KBPS;
+constexpr int kHighestBitrateIndex = 14;
 constexpr int kMpeg1Rates[3] = {44100, 48000, 32000};
 
 class BitReader {
@@ -55,14 +57,14 @@ int bitrateIndexAtMost(bool mpeg1, int kbps)
 {
     const int *table = mpeg1 ? kMpeg1Kbps : kMpeg2Kbps;
     int index = 1;
-    while (index < 14 && table[index + 1] <= kbps)
+    while (index < kHighestBitrateIndex && table[index] <= kbps)
         ++index;
     return index;
 }
 
 int FrameHeader::kbps() const
 {
-    return (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex];
+    return (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex - 1];
 }
 
 std::size_t FrameHeader::frameBytes() const

@@ -11,15 +11,14 @@
 namespace gogo {
 namespace {
 
-// More threads than this would only cut the file finer.
-constexpr int kMaxWorkers = 32;
 // Joins that fail in a row before the encoder before goes on alone: content
 // on which encoders started apart do not meet again.
 constexpr std::size_t kFailedJoinsToGoAlone = 2;
 
 int workersFor(const EncoderSettings &settings)
 {
-    return std::min(settings.processors, kMaxWorkers);
+    // More threads than this would only cut the file finer.
+    return std::min(settings.processors, static_cast<int>(GOGO_MAX_PROCESSORS));
 }
 
 std::uint64_t framesOf(const FileSource &source, std::size_t frameSamples)

@@ -51,20 +51,10 @@ Tlangdlg::Tlangdlg(TLanguage &language, const QString &path, int32_t &storedLang
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(160, 64, 75, 25);
     setTabOrder(ComboBox1, Button1);
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        try {
-            Button1Click();
-        } catch (...) {
-            platform::ErrorReport::showCurrentException();
-        }
-    });
+    connect(Button1, &QPushButton::clicked, this, [this] { platform::runReported([this] { Button1Click(); }); });
     platform::ComponentTree::addWindow(this);
 
-    try {
-        FormCreate();
-    } catch (...) {
-        platform::ErrorReport::showCurrentException();
-    }
+    platform::runReported([this] { FormCreate(); });
 }
 
 Tlangdlg::~Tlangdlg()

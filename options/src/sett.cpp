@@ -226,10 +226,7 @@ void Tsettings::write(const Binding &b)
     // A list without a selection has nothing to write.
     if (const auto *list = qobject_cast<const QComboBox *>(b.control); list && list->currentIndex() < 0)
         return;
-    try {
-        b.apply();
-    } catch (...) {
-        platform::ErrorReport::showCurrentException();
+    if (!platform::runReported([&] { b.apply(); })) {
         const QSignalBlocker blocker(b.control);
         b.show();
     }

@@ -26,4 +26,21 @@ public:
     static QString currentExceptionMessage();
 };
 
+// Runs a call of our code into a handler (a button's, a notice's, a form's)
+// so that what it throws reaches the error report right here; returns false
+// when it threw. Qt's own frames are built without exception support: an
+// exception that unwound through them would skip their clean-up. What still
+// escapes to the application's notify() is a bug.
+template <class Handler>
+bool runReported(Handler &&handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        ErrorReport::showCurrentException();
+        return false;
+    }
+}
+
 }  // namespace platform

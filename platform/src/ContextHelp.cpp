@@ -57,11 +57,7 @@ protected:
         const auto &key = static_cast<const QKeyEvent &>(*event);
         if (key.key() != Qt::Key_F1 || key.modifiers() != Qt::NoModifier)
             return false;
-        try {
-            requestHelp(static_cast<QWidget &>(*watched));
-        } catch (...) {
-            ErrorReport::showCurrentException();
-        }
+        runReported([&] { requestHelp(static_cast<QWidget &>(*watched)); });
         return true;
     }
 };

@@ -70,7 +70,7 @@ TEST(CliOptions, RefusesWhatCannotWorkSayingWhy)
         {{"--priority", "7", "a.wav"}, "--priority must be a number from 0 to 6, not \"7\""},
         {{"--priority", "urgent", "a.wav"}, "--priority must be one of idle,"},
         {{"--format", "ogg", "a.wav"}, "--format must be one of mp3, wav, rmp, not \"ogg\""},
-        {{"--threads", "0", "a.wav"}, "--threads must be a number from 1 to 64, not \"0\""},
+        {{"--threads", "0", "a.wav"}, "--threads must be a number from 1 to 32, not \"0\""},
         {{"-e", "x", "a.wav"}, "-e must be one of n, 5, c, not \"x\""},
         {{"--frobnicate", "a.wav"}, "Unknown option 'frobnicate'"},
     };

@@ -22,12 +22,24 @@ std::vector<uint8_t> counting(size_t size, uint8_t first = 0)
 class InputRingTest : public ::testing::Test {
 protected:
     void SetUp() override { ring.reset(); }
+
+    // Brings reading and writing to `position` the way a feed does: bytes in, bytes out.
+    void passThrough(uint32_t position)
+    {
+        std::vector<uint8_t> bytes(position);
+        ASSERT_EQ(ring.append(bytes.data(), position), static_cast<int64_t>(position));
+        ASSERT_TRUE(ring.readExact(bytes.data(), static_cast<int>(position)));
+    }
+
     InputRing ring;
 };
 
 TEST_F(InputRingTest, ReadsWrapAtTheEnd)
 {
-    ring.setPositions(0xFFFF0, 0x00010);
+    passThrough(0xFFFF0);
+    const std::vector<uint8_t> in = counting(32);
+    ASSERT_EQ(ring.append(in.data(), 32), 32);
+    ASSERT_EQ(ring.writePos(), 0x00010u);
     EXPECT_EQ(ring.available(), 32u);
     std::vector<uint8_t> out(32);
     EXPECT_TRUE(ring.readExact(out.data(), 32));
@@ -37,7 +49,7 @@ TEST_F(InputRingTest, ReadsWrapAtTheEnd)
 
 TEST_F(InputRingTest, BytesComeOutAsTheyWentInAcrossTheEnd)
 {
-    ring.setPositions(0xFFFF0, 0xFFFF0);
+    passThrough(0xFFFF0);
     const std::vector<uint8_t> in = counting(32);
     EXPECT_EQ(ring.append(in.data(), 32), 32);
     EXPECT_EQ(ring.writePos(), 0x00010u);

@@ -1,5 +1,7 @@
-// What a handler throws reaches the error report, whichever way the event
-// loop delivered the call, and the loop goes on with the next event.
+// The last net: our handlers run through platform::runReported, so what
+// reaches the application's notify() is a bug; even then it reaches the error
+// report, whichever way the event loop delivered the call, and the loop goes
+// on with the next event.
 #include "RecordedErrorReports.h"
 
 #include <QCoreApplication>

@@ -21,8 +21,6 @@ public:
     void setSideBar(const QString &caption, const QFont &font, QColor textColor, QColor barFrom, QColor barTo,
                     int width, int spacing);
 
-    QString sideBarCaption() const { return caption_; }
-    int sideBarWidth() const { return barWidth_; }
     // The rectangle the bar is painted into, in widget coordinates.
     QRect sideBarRect() const;
 
