@@ -73,13 +73,13 @@ public:
         static constexpr TSetOfUseUnit FromByte(uint8_t bits)
         {
             TSetOfUseUnit set;
-            set.FBits = bits;
+            set.bits_ = bits;
             return set;
         }
-        constexpr uint8_t ToByte() const { return FBits; }
-        constexpr bool Contains(TUseUnit unit) const { return (FBits >> unit) & 1u; }
-        constexpr void Include(TUseUnit unit) { FBits = uint8_t(FBits | (1u << unit)); }
-        constexpr void Exclude(TUseUnit unit) { FBits = uint8_t(FBits & ~(1u << unit)); }
+        constexpr uint8_t ToByte() const { return bits_; }
+        constexpr bool Contains(TUseUnit unit) const { return (bits_ >> unit) & 1u; }
+        constexpr void Include(TUseUnit unit) { bits_ = uint8_t(bits_ | (1u << unit)); }
+        constexpr void Exclude(TUseUnit unit) { bits_ = uint8_t(bits_ & ~(1u << unit)); }
         constexpr bool operator==(const TSetOfUseUnit &) const = default;
 
         QString ToString() const;
@@ -87,7 +87,7 @@ public:
         static TSetOfUseUnit FromString(const QString &text);
 
     private:
-        uint8_t FBits = 0;
+        uint8_t bits_ = 0;
     };
 
 private:
@@ -152,51 +152,51 @@ public:
     bool ReadInputExact(void *destination, int count);
     int ReadInputPadded(void *destination, int count);
 
-    TThreadPriority Priority() const { return FPriority; }
+    TThreadPriority Priority() const { return priority_; }
     void SetPriority(TThreadPriority value);
     uint UnitStates() const;
     QString VersionString() const;
     uint VersionCode() const;
-    QString DLLPath() const { return FDLLPath; }
-    int AllFrames() const { return FAllFrames; }
-    int Frequency() const { return FFrequency; }
+    QString DLLPath() const { return dllPath_; }
+    int AllFrames() const { return allFrames_; }
+    int Frequency() const { return frequency_; }
     void SetFrequency(int value);
-    QString SourceFile() const { return FSourceFile; }
+    QString SourceFile() const { return sourceFile_; }
     void SetSourceFile(const QString &value);
-    QString DestinationFile() const { return FDestinationFile; }
+    QString DestinationFile() const { return destinationFile_; }
     void SetDestinationFile(const QString &value);
-    bool IsEncoding() const { return FIsEncoding; }
-    int Processors() const { return FProcessors; }
+    bool IsEncoding() const { return isEncoding_; }
+    int Processors() const { return processors_; }
     void SetProcessors(int value);
-    TEmphasis Emphasis() const { return FEmphasis; }
+    TEmphasis Emphasis() const { return emphasis_; }
     void SetEmphasis(TEmphasis value);
-    bool UsePsyAnalize() const { return FUsePsyAnalize; }
+    bool UsePsyAnalize() const { return usePsyAnalize_; }
     void SetUsePsyAnalize(bool value);
-    bool UseLPF() const { return FUseLPF; }
+    bool UseLPF() const { return useLpf_; }
     void SetUseLPF(bool value);
-    bool UseVBR() const { return FUseVBR; }
+    bool UseVBR() const { return useVbr_; }
     void SetUseVBR(bool value);
-    int VBRLevel() const { return FVBRLevel; }
+    int VBRLevel() const { return vbrLevel_; }
     void SetVBRLevel(int value);
-    TSetOfUseUnit Optimization() const { return FOptimization; }
+    TSetOfUseUnit Optimization() const { return optimization_; }
     void SetOptimization(TSetOfUseUnit value);
-    TEncodeFormat EncodeFormat() const { return FEncodeFormat; }
+    TEncodeFormat EncodeFormat() const { return encodeFormat_; }
     void SetEncodeFormat(TEncodeFormat value);
-    TEncodeMode EncodeMode() const { return FEncodeMode; }
+    TEncodeMode EncodeMode() const { return encodeMode_; }
     void SetEncodeMode(TEncodeMode value);
-    TEncodeType EncodeType() const { return FEncodeType; }
+    TEncodeType EncodeType() const { return encodeType_; }
     void SetEncodeType(TEncodeType value);
-    int EncodeResult() const { return FEncodeResult; }
-    int BitRate() const { return FBitRate; }
+    int EncodeResult() const { return encodeResult_; }
+    int BitRate() const { return bitRate_; }
     void SetBitRate(int value);
-    const TExtFilter *ExtFilter() const { return FExtFilter; }
-    TExtFilter *ExtFilter() { return FExtFilter; }
+    const TExtFilter *ExtFilter() const { return extFilter_; }
+    TExtFilter *ExtFilter() { return extFilter_; }
     void SetExtFilter(TExtFilter *value);
-    const TVBRBitrate *VBRBitrate() const { return FVBRBitrate; }
-    TVBRBitrate *VBRBitrate() { return FVBRBitrate; }
+    const TVBRBitrate *VBRBitrate() const { return vbrBitrate_; }
+    TVBRBitrate *VBRBitrate() { return vbrBitrate_; }
     void SetVBRBitrate(TVBRBitrate *value);
-    const TMSSetting *MSSetting() const { return FMSSetting; }
-    TMSSetting *MSSetting() { return FMSSetting; }
+    const TMSSetting *MSSetting() const { return msSetting_; }
+    TMSSetting *MSSetting() { return msSetting_; }
     void SetMSSetting(TMSSetting *value);
 
     TGogoTeaProgressEvent OnProgress;
@@ -220,42 +220,42 @@ private:
     static std::atomic<TGogoTea *> ActiveEncoder;
 
     // Declared in construction order; destroyed in reverse, worker first.
-    TExtFilter *FExtFilter;
-    TVBRBitrate *FVBRBitrate;
-    TMSSetting *FMSSetting;
-    std::unique_ptr<InputRing> FRing;
-    std::unique_ptr<LoadedGogoLibrary> FLibrary;
-    std::unique_ptr<NoticeNotifier> FNotifier;
+    TExtFilter *extFilter_;
+    TVBRBitrate *vbrBitrate_;
+    TMSSetting *msSetting_;
+    std::unique_ptr<InputRing> ring_;
+    std::unique_ptr<LoadedGogoLibrary> library_;
+    std::unique_ptr<NoticeNotifier> notifier_;
     std::unique_ptr<TEncodeThread> FThread;
 
     std::atomic<bool> FAlive{false};
     // Set by AbortEncode: an input callback waiting for bytes gives up.
-    std::atomic<bool> FAbortRequested{false};
+    std::atomic<bool> abortRequested_{false};
     bool FPrepared = false;
-    bool FIsEncoding = false;
+    bool isEncoding_ = false;
     // Serial of the latest encode handed to the worker; notices of older
     // encodes are dropped.
-    uint64_t FEncodeSerial = 0;
+    uint64_t encodeSerial_ = 0;
     // The code of an error notice, kept until the finish notice says that
     // the worker has closed the library.
-    std::optional<int32_t> FPendingError;
+    std::optional<int32_t> pendingError_;
 
-    TThreadPriority FPriority = ThreadPriorities::tpIdle;
-    QString FDLLPath;
-    int32_t FAllFrames = 0;
-    int FFrequency = 100;
-    QString FSourceFile;
-    QString FDestinationFile;
-    int FProcessors = 1;
-    TEmphasis FEmphasis = _NO_EMPH;
-    bool FUsePsyAnalize = false;
-    bool FUseLPF = false;
-    bool FUseVBR = false;
-    int FVBRLevel = 5;
-    TSetOfUseUnit FOptimization;
-    TEncodeFormat FEncodeFormat = _FORMAT_OF_MP3;
-    TEncodeMode FEncodeMode = _FILE;
-    TEncodeType FEncodeType = _JOINT;
-    int32_t FEncodeResult = 0;
-    int FBitRate = 128;
+    TThreadPriority priority_ = ThreadPriorities::tpIdle;
+    QString dllPath_;
+    int32_t allFrames_ = 0;
+    int frequency_ = 100;
+    QString sourceFile_;
+    QString destinationFile_;
+    int processors_ = 1;
+    TEmphasis emphasis_ = _NO_EMPH;
+    bool usePsyAnalize_ = false;
+    bool useLpf_ = false;
+    bool useVbr_ = false;
+    int vbrLevel_ = 5;
+    TSetOfUseUnit optimization_;
+    TEncodeFormat encodeFormat_ = _FORMAT_OF_MP3;
+    TEncodeMode encodeMode_ = _FILE;
+    TEncodeType encodeType_ = _JOINT;
+    int32_t encodeResult_ = 0;
+    int bitRate_ = 128;
 };

@@ -26,56 +26,56 @@ void maskExceptions()
 }  // namespace
 
 TEncodeThread::TEncodeThread(NoticePoster postNotice)
-    : FPostNotice(std::move(postNotice))
-    , FRelay(
-          ThreadName, [this] { return RunLeg(); }, [this] { FQueue.wake(); }, ThreadPriorities::tpIdle)
+    : postNotice_(std::move(postNotice))
+    , relay_(
+          ThreadName, [this] { return RunLeg(); }, [this] { queue_.wake(); }, ThreadPriorities::tpIdle)
 {}
 
 TEncodeThread::~TEncodeThread()
 {
     Terminate();
-    // FRelay, the last member, goes first and waits for the threads.
+    // relay_, the last member, goes first and waits for the threads.
 }
 
 void TEncodeThread::SetPriority(TThreadPriority priority)
 {
-    FRelay.setPriority(priority);
+    relay_.setPriority(priority);
 }
 
 void TEncodeThread::PostThreadMessage(const GogoMessage &message)
 {
-    FQueue.post(message);
+    queue_.post(message);
 }
 
 ThreadRelay::LegEnd TEncodeThread::RunLeg()
 {
     // The environment is per thread: each one masks for itself and leaves
     // with what it came with.
-    std::fegetenv(&FSavedEnvironment);
-    if (FEncoding)
+    std::fegetenv(&savedEnvironment_);
+    if (encoding_)
         maskExceptions();
     const ThreadRelay::LegEnd end = Execute();
-    if (end == ThreadRelay::LegEnd::HandOver && FEncoding)
-        std::fesetenv(&FSavedEnvironment);
+    if (end == ThreadRelay::LegEnd::HandOver && encoding_)
+        std::fesetenv(&savedEnvironment_);
     return end;
 }
 
 ThreadRelay::LegEnd TEncodeThread::Execute()
 {
-    while (!FTerminated) {
-        while (const auto message = FQueue.take()) {
+    while (!terminated_) {
+        while (const auto message = queue_.take()) {
             if (HandleMessage(*message) == Step::Quit)
                 return ThreadRelay::LegEnd::Finish;
         }
         // No frame is under way: the library may change threads here.
-        if (FRelay.handOverDue())
+        if (relay_.handOverDue())
             return ThreadRelay::LegEnd::HandOver;
-        if (FEncoding)
+        if (encoding_)
             EncodeFrame();
         else
-            FQueue.waitFor(IdleWait);
+            queue_.waitFor(IdleWait);
     }
-    if (FEncoding) {
+    if (encoding_) {
         EndEncode();
         // Nobody handles it: the component is being destroyed.
         Notify(WM_GOGO_FINISH, 0);
@@ -88,17 +88,17 @@ TEncodeThread::Step TEncodeThread::HandleMessage(const GogoMessage &message)
 {
     switch (message.message) {
     case WM_GOGO_START:
-        if (!FEncoding)
+        if (!encoding_)
             Start(message);
         break;
     case WM_GOGO_ABORT:
-        if (FEncoding) {
+        if (encoding_) {
             EndEncode();
             Notify(WM_GOGO_FINISH, -1);
         }
         break;
     case WM_GOGO_QUIT:
-        if (FEncoding)
+        if (encoding_)
             EndEncode();
         return Step::Quit;
     default:
@@ -110,11 +110,11 @@ TEncodeThread::Step TEncodeThread::HandleMessage(const GogoMessage &message)
 
 void TEncodeThread::Start(const GogoMessage &message)
 {
-    FProgressInterval = std::max<intptr_t>(message.lParam, 1);
+    progressInterval_ = std::max<intptr_t>(message.lParam, 1);
     FFrameTotal = message.wParam;
-    FSerial = message.serial;
-    FFrameCounter = 0;
-    FEncoding = true;
+    serial_ = message.serial;
+    frameCounter_ = 0;
+    encoding_ = true;
     maskExceptions();
     Notify(WM_GOGO_PROGRESS, 0, FFrameTotal);
 }
@@ -124,10 +124,10 @@ void TEncodeThread::EncodeFrame()
     // Again for each frame: the frame before may have enabled a trap.
     maskExceptions();
     const int32_t result = CallCountingFault(GogoDefs::MPGE_processFrame);
-    ++FFrameCounter;
+    ++frameCounter_;
     if (result == GOGO_OK) {
-        if (FFrameCounter % FProgressInterval == 0)
-            Notify(WM_GOGO_PROGRESS, FFrameCounter, FFrameTotal);
+        if (frameCounter_ % progressInterval_ == 0)
+            Notify(WM_GOGO_PROGRESS, frameCounter_, FFrameTotal);
         return;
     }
     if (result == GOGO_END) {
@@ -135,19 +135,19 @@ void TEncodeThread::EncodeFrame()
         Notify(WM_GOGO_PROGRESS, FFrameTotal, FFrameTotal);
     } else {
         Notify(WM_GOGO_ERROR, result);
-        FEncoding = false;
+        encoding_ = false;
     }
     std::this_thread::sleep_for(PauseBeforeClose);
     EndEncode();
     Notify(WM_GOGO_FINISH, result == GOGO_END ? 0 : -1);
-    FFrameCounter = 0;
+    frameCounter_ = 0;
 }
 
 void TEncodeThread::EndEncode()
 {
     CloseLibrary();
-    FRelay.becomeIdle();
-    FEncoding = false;
+    relay_.becomeIdle();
+    encoding_ = false;
 }
 
 void TEncodeThread::CloseLibrary()
@@ -156,10 +156,10 @@ void TEncodeThread::CloseLibrary()
     // more than a result would: the worker stays able to take the next start.
     CallCountingFault(GogoDefs::MPGE_closeCoder);
     CallCountingFault(GogoDefs::MPGE_endCoder);
-    std::fesetenv(&FSavedEnvironment);
+    std::fesetenv(&savedEnvironment_);
 }
 
 void TEncodeThread::Notify(uint32_t notice, intptr_t wParam, intptr_t lParam)
 {
-    FPostNotice(GogoMessage{notice, wParam, lParam, FSerial});
+    postNotice_(GogoMessage{notice, wParam, lParam, serial_});
 }

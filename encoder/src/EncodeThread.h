@@ -36,7 +36,7 @@ public:
     TEncodeThread &operator=(const TEncodeThread &) = delete;
 
     void PostThreadMessage(const GogoMessage &message);
-    void Terminate() { FTerminated = true; }
+    void Terminate() { terminated_ = true; }
     // From the user-interface thread: the worker's scheduling from now on,
     // also during an encode. Returns without waiting for a frame.
     void SetPriority(TThreadPriority priority);
@@ -53,18 +53,18 @@ private:
     void CloseLibrary();
     void Notify(uint32_t notice, intptr_t wParam, intptr_t lParam = 0);
 
-    NoticePoster FPostNotice;
-    ThreadMessageQueue FQueue;
-    std::atomic<bool> FTerminated{false};
+    NoticePoster postNotice_;
+    ThreadMessageQueue queue_;
+    std::atomic<bool> terminated_{false};
 
     // The running thread's own floating-point environment, taken when it got
     // the worker.
-    std::fenv_t FSavedEnvironment{};
-    bool FEncoding = false;
+    std::fenv_t savedEnvironment_{};
+    bool encoding_ = false;
     intptr_t FFrameTotal = 0;
-    intptr_t FFrameCounter = 0;
-    intptr_t FProgressInterval = 1;
-    uint64_t FSerial = 0;
+    intptr_t frameCounter_ = 0;
+    intptr_t progressInterval_ = 1;
+    uint64_t serial_ = 0;
 
-    ThreadRelay FRelay;  // starts the first thread, once all above exists
+    ThreadRelay relay_;  // starts the first thread, once all above exists
 };

@@ -53,7 +53,7 @@ std::atomic<TGogoTea *> TGogoTea::ActiveEncoder{nullptr};
 
 void TGogoTea::CheckNotEncoding() const
 {
-    if (FIsEncoding)
+    if (isEncoding_)
         throw EGogoTeaError(ComponentMessages::Busy);
 }
 
@@ -68,18 +68,18 @@ void TGogoTea::Store(T &field, const T &value, bool inRange)
 
 TGogoTea::TGogoTea(QObject *owner)
     : QObject(owner)
-    , FExtFilter(new TExtFilter(this))
-    , FVBRBitrate(new TVBRBitrate(this))
-    , FMSSetting(new TMSSetting(this))
-    , FRing(std::make_unique<InputRing>())
+    , extFilter_(new TExtFilter(this))
+    , vbrBitrate_(new TVBRBitrate(this))
+    , msSetting_(new TMSSetting(this))
+    , ring_(std::make_unique<InputRing>())
 {
     RegisterMetaTypes();
     SetDefaults();
-    FLibrary = std::make_unique<LoadedGogoLibrary>();
-    FDLLPath = GogoDefs::GogoInstallPath;
-    FNotifier = std::make_unique<NoticeNotifier>([this](const GogoMessage &notice) { NotifyWndProc(notice); });
+    library_ = std::make_unique<LoadedGogoLibrary>();
+    dllPath_ = GogoDefs::GogoInstallPath;
+    notifier_ = std::make_unique<NoticeNotifier>([this](const GogoMessage &notice) { NotifyWndProc(notice); });
     FThread = std::make_unique<TEncodeThread>(
-        [notifier = FNotifier.get()](const GogoMessage &notice) { notifier->post(notice); });
+        [notifier = notifier_.get()](const GogoMessage &notice) { notifier->post(notice); });
     ActiveEncoder = this;
     FAlive = true;
 }
@@ -101,7 +101,7 @@ TGogoTea::~TGogoTea()
 
 void TGogoTea::SetDefaults()
 {
-    FRing->reset();
+    ring_->reset();
     SetBitRate(128);
     SetEncodeType(_JOINT);
     SetOptimization({_USE_MMX, _USE_3DNOW, _USE_KNI, _USE_EX_3DNOW});
@@ -118,87 +118,87 @@ void TGogoTea::SetDefaults()
     SetEncodeMode(_FILE);
     SetEncodeFormat(_FORMAT_OF_MP3);
 
-    FAllFrames = 0;
-    FExtFilter->Enabled = false;
-    FExtFilter->Low = 55;
-    FExtFilter->High = 70;
-    FVBRBitrate->Enabled = false;
-    FVBRBitrate->Low = 40;
-    FVBRBitrate->High = 128;
-    FMSSetting->Enabled = false;
-    FMSSetting->Threshold = 75;
-    FMSSetting->Power = 66;
-    FEncodeResult = 0;
+    allFrames_ = 0;
+    extFilter_->Enabled = false;
+    extFilter_->Low = 55;
+    extFilter_->High = 70;
+    vbrBitrate_->Enabled = false;
+    vbrBitrate_->Low = 40;
+    vbrBitrate_->High = 128;
+    msSetting_->Enabled = false;
+    msSetting_->Threshold = 75;
+    msSetting_->Power = 66;
+    encodeResult_ = 0;
 }
 
 void TGogoTea::StartEncode()
 {
-    if (FEncodeMode == _FILE)
+    if (encodeMode_ == _FILE)
         PrepareEncode();
-    FEncodeResult = 0;
-    if (!FIsEncoding) {
+    encodeResult_ = 0;
+    if (!isEncoding_) {
         // A new encode: its notices are told from those of the one before.
-        ++FEncodeSerial;
-        FAbortRequested = false;
+        ++encodeSerial_;
+        abortRequested_ = false;
     }
-    SetPriority(FPriority);
-    FIsEncoding = true;
-    FThread->PostThreadMessage(GogoMessage{WM_GOGO_START, FAllFrames, FFrequency, FEncodeSerial});
+    SetPriority(priority_);
+    isEncoding_ = true;
+    FThread->PostThreadMessage(GogoMessage{WM_GOGO_START, allFrames_, frequency_, encodeSerial_});
 }
 
 void TGogoTea::AbortEncode()
 {
-    if (!FIsEncoding)
+    if (!isEncoding_)
         return;
     // Queued first, so that a callback released below finds it waiting.
     FThread->PostThreadMessage(GogoMessage{WM_GOGO_ABORT});
-    FAbortRequested = true;
+    abortRequested_ = true;
 }
 
 void TGogoTea::PrepareEncode()
 {
     // Not encoding means the worker has closed the library: see the notices.
-    if (FIsEncoding || FPrepared)
+    if (isEncoding_ || FPrepared)
         throw EGogoTeaError(ComponentMessages::Busy);
-    FRing->setInputEnded(false);
+    ring_->setInputEnded(false);
 
-    FEncodeResult = GogoDefs::MPGE_initializeWork();
-    if (FEncodeResult != GOGO_OK)
+    encodeResult_ = GogoDefs::MPGE_initializeWork();
+    if (encodeResult_ != GOGO_OK)
         throw EGogoTeaError(ComponentMessages::InitializeFailed);
 
-    PassItems(platform::FileNames::toNative(FSourceFile), platform::FileNames::toNative(FDestinationFile));
+    PassItems(platform::FileNames::toNative(sourceFile_), platform::FileNames::toNative(destinationFile_));
 
-    FEncodeResult = CallCountingFault(GogoDefs::MPGE_detectConfigure);
-    if (FEncodeResult != GOGO_OK) {
+    encodeResult_ = CallCountingFault(GogoDefs::MPGE_detectConfigure);
+    if (encodeResult_ != GOGO_OK) {
         FPrepared = false;
         throw EGogoTeaError(ComponentMessages::SettingsRejected);
     }
-    FRing->rewind();
-    GogoDefs::MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &FAllFrames);
+    ring_->rewind();
+    GogoDefs::MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &allFrames_);
     FPrepared = true;
 }
 
 void TGogoTea::NotifyWndProc(const GogoMessage &notice)
 {
     // Left over from an encode that a newer StartEncode has replaced.
-    if (notice.serial != FEncodeSerial)
+    if (notice.serial != encodeSerial_)
         return;
     switch (notice.message) {
     case WM_GOGO_ERROR:
         // The worker closes the library after this notice. Raised at once, a
         // handler's next StartEncode would have to wait for that close; so the
         // error waits for the finish notice, which comes after it.
-        FPendingError = int32_t(notice.wParam);
+        pendingError_ = int32_t(notice.wParam);
         break;
     case WM_GOGO_FINISH:
-        FIsEncoding = false;
+        isEncoding_ = false;
         FPrepared = false;
-        if (const std::optional<int32_t> code = std::exchange(FPendingError, std::nullopt)) {
-            FEncodeResult = *code;
+        if (const std::optional<int32_t> code = std::exchange(pendingError_, std::nullopt)) {
+            encodeResult_ = *code;
             if (const TGogoTeaEncodeError handler = OnError)
                 platform::runReported([&] { handler(this, int(*code)); });
             // The handler started the next encode: this finish was the old one's.
-            if (notice.serial != FEncodeSerial)
+            if (notice.serial != encodeSerial_)
                 return;
         }
         if (const TGogoTeaFinishEncode handler = OnFinish)
@@ -240,66 +240,66 @@ void TGogoTea::SetPriority(TThreadPriority value)
 {
     if (!isEnumerator(value))
         throw EGogoTeaError(ComponentMessages::OutOfRange);
-    FPriority = value;
+    priority_ = value;
     if (FThread)
         FThread->SetPriority(value);
 }
 
 void TGogoTea::SetFrequency(int value)
 {
-    Store(FFrequency, value, value >= 1);
+    Store(frequency_, value, value >= 1);
 }
 void TGogoTea::SetSourceFile(const QString &value)
 {
-    Store(FSourceFile, value);
+    Store(sourceFile_, value);
 }
 void TGogoTea::SetDestinationFile(const QString &value)
 {
-    Store(FDestinationFile, value);
+    Store(destinationFile_, value);
 }
 void TGogoTea::SetProcessors(int value)
 {
-    Store(FProcessors, value);
+    Store(processors_, value);
 }
 void TGogoTea::SetEmphasis(TEmphasis value)
 {
-    Store(FEmphasis, value, isEnumerator(value));
+    Store(emphasis_, value, isEnumerator(value));
 }
 void TGogoTea::SetUsePsyAnalize(bool value)
 {
-    Store(FUsePsyAnalize, value);
+    Store(usePsyAnalize_, value);
 }
 void TGogoTea::SetUseLPF(bool value)
 {
-    Store(FUseLPF, value);
+    Store(useLpf_, value);
 }
 void TGogoTea::SetUseVBR(bool value)
 {
-    Store(FUseVBR, value);
+    Store(useVbr_, value);
 }
 void TGogoTea::SetVBRLevel(int value)
 {
-    Store(FVBRLevel, value, value >= 0 && value <= 9);
+    Store(vbrLevel_, value, value >= 0 && value <= 9);
 }
 void TGogoTea::SetOptimization(TSetOfUseUnit value)
 {
-    Store(FOptimization, value);
+    Store(optimization_, value);
 }
 void TGogoTea::SetEncodeFormat(TEncodeFormat value)
 {
-    Store(FEncodeFormat, value, isEnumerator(value));
+    Store(encodeFormat_, value, isEnumerator(value));
 }
 void TGogoTea::SetEncodeMode(TEncodeMode value)
 {
-    Store(FEncodeMode, value, isEnumerator(value));
+    Store(encodeMode_, value, isEnumerator(value));
 }
 void TGogoTea::SetEncodeType(TEncodeType value)
 {
-    Store(FEncodeType, value, isEnumerator(value));
+    Store(encodeType_, value, isEnumerator(value));
 }
 void TGogoTea::SetBitRate(int value)
 {
-    Store(FBitRate, value);
+    Store(bitRate_, value);
 }
 
 void TGogoTea::SetExtFilter(TExtFilter *value)
@@ -307,7 +307,7 @@ void TGogoTea::SetExtFilter(TExtFilter *value)
     CheckNotEncoding();
     if (!value || !inPercent(value->Low) || !inPercent(value->High))
         throw EGogoTeaError(ComponentMessages::OutOfRange);
-    FExtFilter->Assign(*value);
+    extFilter_->Assign(*value);
 }
 
 void TGogoTea::SetVBRBitrate(TVBRBitrate *value)
@@ -315,7 +315,7 @@ void TGogoTea::SetVBRBitrate(TVBRBitrate *value)
     CheckNotEncoding();
     if (!value || value->Low < 0 || value->High < 0)
         throw EGogoTeaError(ComponentMessages::OutOfRange);
-    FVBRBitrate->Assign(*value);
+    vbrBitrate_->Assign(*value);
 }
 
 void TGogoTea::SetMSSetting(TMSSetting *value)
@@ -323,5 +323,5 @@ void TGogoTea::SetMSSetting(TMSSetting *value)
     CheckNotEncoding();
     if (!value || !inPercent(value->Threshold) || !inPercent(value->Power))
         throw EGogoTeaError(ComponentMessages::OutOfRange);
-    FMSSetting->Assign(*value);
+    msSetting_->Assign(*value);
 }

@@ -37,21 +37,21 @@ void TGogoTea::PassItems(const QByteArray &sourceName, const QByteArray &destina
 {
     PassInputItem(sourceName);
     setItem(GOGO_ITEM_OUTPUT, 0, addressOf(destinationName));
-    setItem(GOGO_ITEM_PSYCHO, FUsePsyAnalize ? 1 : 0);
-    setItem(GOGO_ITEM_BITRATE, uint32_t(FBitRate));
-    setItem(GOGO_ITEM_LOWPASS, FUseLPF ? 1 : 0);
-    if (FUseVBR)
-        setItem(GOGO_ITEM_VBR, uint32_t(FVBRLevel));
+    setItem(GOGO_ITEM_PSYCHO, usePsyAnalize_ ? 1 : 0);
+    setItem(GOGO_ITEM_BITRATE, uint32_t(bitRate_));
+    setItem(GOGO_ITEM_LOWPASS, useLpf_ ? 1 : 0);
+    if (useVbr_)
+        setItem(GOGO_ITEM_VBR, uint32_t(vbrLevel_));
     PassUnitItems();
-    setItem(GOGO_ITEM_EMPHASIS, EmphasisCodes[FEmphasis]);
-    setItem(GOGO_ITEM_CHANNEL_MODE, uint32_t(FEncodeType));
-    setItem(GOGO_ITEM_PROCESSORS, uint32_t(FProcessors));
+    setItem(GOGO_ITEM_EMPHASIS, EmphasisCodes[emphasis_]);
+    setItem(GOGO_ITEM_CHANNEL_MODE, uint32_t(encodeType_));
+    setItem(GOGO_ITEM_PROCESSORS, uint32_t(processors_));
     PassVersionGatedItems();
 }
 
 void TGogoTea::PassInputItem(const QByteArray &sourceName)
 {
-    if (FEncodeMode == _FILE) {
+    if (encodeMode_ == _FILE) {
         setItem(GOGO_ITEM_INPUT, GOGO_INPUT_FILE, addressOf(sourceName));
         return;
     }
@@ -62,7 +62,7 @@ void TGogoTea::PassInputItem(const QByteArray &sourceName)
 
 void TGogoTea::PassUnitItems()
 {
-    TSetOfUseUnit units = FOptimization;
+    TSetOfUseUnit units = optimization_;
     for (const ReportedUnit &reported : ReportedUnits) {
         if ((UnitStates() & reported.flag) == 0)
             units.Exclude(reported.unit);
@@ -78,13 +78,13 @@ void TGogoTea::PassVersionGatedItems()
         return (VersionCode() & 0xFF00) >= 0x0200 && (VersionCode() & 0x00FF) >= minor;
     };
     if (versionAtLeast(0x30)) {
-        if (FExtFilter->Enabled)
-            setItem(GOGO_ITEM_EXT_FILTER, uint32_t(FExtFilter->Low), uint32_t(FExtFilter->High));
-        if (FVBRBitrate->Enabled && FUseVBR)
-            setItem(GOGO_ITEM_VBR_RANGE, uint32_t(FVBRBitrate->Low), uint32_t(FVBRBitrate->High));
-        if (FMSSetting->Enabled)
-            setItem(GOGO_ITEM_MS_PARAM, uint32_t(FMSSetting->Threshold), uint32_t(FMSSetting->Power));
+        if (extFilter_->Enabled)
+            setItem(GOGO_ITEM_EXT_FILTER, uint32_t(extFilter_->Low), uint32_t(extFilter_->High));
+        if (vbrBitrate_->Enabled && useVbr_)
+            setItem(GOGO_ITEM_VBR_RANGE, uint32_t(vbrBitrate_->Low), uint32_t(vbrBitrate_->High));
+        if (msSetting_->Enabled)
+            setItem(GOGO_ITEM_MS_PARAM, uint32_t(msSetting_->Threshold), uint32_t(msSetting_->Power));
     }
     if (versionAtLeast(0x26))
-        setItem(GOGO_ITEM_OUTPUT_FORMAT, uint32_t(FEncodeFormat));
+        setItem(GOGO_ITEM_OUTPUT_FORMAT, uint32_t(encodeFormat_));
 }

@@ -17,26 +17,26 @@ constexpr int32_t NoMoreInput = 1;
 
 int64_t TGogoTea::AppendInput(const void *data, int64_t size)
 {
-    return FRing->append(static_cast<const uint8_t *>(data), size);
+    return ring_->append(static_cast<const uint8_t *>(data), size);
 }
 
 void TGogoTea::EndInput()
 {
-    FRing->setInputEnded(true);
+    ring_->setInputEnded(true);
 }
 
 bool TGogoTea::ReadInputExact(void *destination, int count)
 {
-    if (FEncodeMode != _MEMORY)
+    if (encodeMode_ != _MEMORY)
         return true;
-    return FRing->readExact(static_cast<uint8_t *>(destination), count);
+    return ring_->readExact(static_cast<uint8_t *>(destination), count);
 }
 
 int TGogoTea::ReadInputPadded(void *destination, int count)
 {
-    if (FEncodeMode != _MEMORY)
+    if (encodeMode_ != _MEMORY)
         return 0;
-    return FRing->readPadded(static_cast<uint8_t *>(destination), count);
+    return ring_->readPadded(static_cast<uint8_t *>(destination), count);
 }
 
 extern "C" int32_t GogoInputCallback(void *destination, uint32_t count)
@@ -44,13 +44,13 @@ extern "C" int32_t GogoInputCallback(void *destination, uint32_t count)
     TGogoTea *encoder = TGogoTea::ActiveEncoder.load();
     // Nothing serves memory input: saying "filled" would hand the library
     // bytes nobody wrote.
-    if (!encoder || encoder->FEncodeMode != TGogoTea::_MEMORY)
+    if (!encoder || encoder->encodeMode_ != TGogoTea::_MEMORY)
         return NoMoreInput;
     const auto wanted = static_cast<int>(count);
-    while (encoder->FAlive && !encoder->FAbortRequested) {
+    while (encoder->FAlive && !encoder->abortRequested_) {
         if (encoder->ReadInputExact(destination, wanted))
             return Filled;
-        if (encoder->FRing->inputEnded())
+        if (encoder->ring_->inputEnded())
             return encoder->ReadInputPadded(destination, wanted) > 0 ? Filled : NoMoreInput;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
