@@ -160,7 +160,7 @@ Tmain::Tmain(QWidget *parent)
     url_->setObjectName(QStringLiteral("url"));
 
     files_ = std::make_unique<FileList>(*form_->files);
-    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->ProgressBar1, *form_->StatusBar1, *this);
+    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this);
     bindHandlers();
     platform::ComponentTree::addWindow(this);
 
@@ -176,34 +176,34 @@ Tmain::~Tmain()
 void Tmain::bindHandlers()
 {
     MainForm &f = *form_;
-    bindCommand(*this, f.ToolButton1, &QToolButton::clicked, &Tmain::AddFiles);
-    bindCommand(*this, f.ToolButton2, &QToolButton::clicked, &Tmain::delete_);
-    bindCommand(*this, f.ToolButton4, &QToolButton::clicked, &Tmain::Convert);
-    bindCommand(*this, f.ToolButton5, &QToolButton::clicked, &Tmain::Cancel);
-    bindCommand(*this, f.ToolButton7, &QToolButton::clicked, &Tmain::setpanel);
+    bindCommand(*this, f.addFilesButton, &QToolButton::clicked, &Tmain::AddFiles);
+    bindCommand(*this, f.deleteButton, &QToolButton::clicked, &Tmain::delete_);
+    bindCommand(*this, f.convertButton, &QToolButton::clicked, &Tmain::Convert);
+    bindCommand(*this, f.stopButton, &QToolButton::clicked, &Tmain::Cancel);
+    bindCommand(*this, f.settingsButton, &QToolButton::clicked, &Tmain::setpanel);
 
-    bindCommand(*this, f.AddFile2, &QAction::triggered, &Tmain::AddFiles);
-    bindCommand(*this, f.RemoveFile1, &QAction::triggered, &Tmain::delete_);
-    bindCommand(*this, f.ClearFileList1, &QAction::triggered, &Tmain::Clear);
-    bindCommand(*this, f.Exit1, &QAction::triggered, &Tmain::Exit1Click);
-    bindCommand(*this, f.Conver1, &QAction::triggered, &Tmain::Convert);
-    bindCommand(*this, f.Stopconversion1, &QAction::triggered, &Tmain::Cancel);
-    bindCommand(*this, f.Configure1, &QAction::triggered, &Tmain::setpanel);
-    bindCommand(*this, f.Language2, &QAction::triggered, &Tmain::Language2Click);
-    bindCommand(*this, f.Contents1, &QAction::triggered, &Tmain::Contents1Click);
-    bindCommand(*this, f.HomePage1, &QAction::triggered, &Tmain::HomePage1Click);
-    bindCommand(*this, f.echSupport1, &QAction::triggered, &Tmain::echSupport1Click);
-    bindCommand(*this, f.SonaroMP3Recorder1, &QAction::triggered, &Tmain::SonaroMP3Recorder1Click);
-    bindCommand(*this, f.Wavforge1, &QAction::triggered, &Tmain::HomePage1Click);
-    bindCommand(*this, f.About1, &QAction::triggered, &Tmain::About1Click);
+    bindCommand(*this, f.addFilesAction, &QAction::triggered, &Tmain::AddFiles);
+    bindCommand(*this, f.removeFileAction, &QAction::triggered, &Tmain::delete_);
+    bindCommand(*this, f.clearListAction, &QAction::triggered, &Tmain::Clear);
+    bindCommand(*this, f.exitAction, &QAction::triggered, &Tmain::Exit1Click);
+    bindCommand(*this, f.convertAction, &QAction::triggered, &Tmain::Convert);
+    bindCommand(*this, f.stopAction, &QAction::triggered, &Tmain::Cancel);
+    bindCommand(*this, f.configureAction, &QAction::triggered, &Tmain::setpanel);
+    bindCommand(*this, f.languageAction, &QAction::triggered, &Tmain::Language2Click);
+    bindCommand(*this, f.contentsAction, &QAction::triggered, &Tmain::Contents1Click);
+    bindCommand(*this, f.homePageAction, &QAction::triggered, &Tmain::HomePage1Click);
+    bindCommand(*this, f.techSupportAction, &QAction::triggered, &Tmain::echSupport1Click);
+    bindCommand(*this, f.recorderAction, &QAction::triggered, &Tmain::SonaroMP3Recorder1Click);
+    bindCommand(*this, f.wavforgeAction, &QAction::triggered, &Tmain::HomePage1Click);
+    bindCommand(*this, f.aboutAction, &QAction::triggered, &Tmain::About1Click);
 
-    bindCommand(*this, f.AddFile1, &QAction::triggered, &Tmain::AddFiles);
-    bindCommand(*this, f.DeleteFile1, &QAction::triggered, &Tmain::delete_);
-    bindCommand(*this, f.ClearAll1, &QAction::triggered, &Tmain::Clear);
-    bindCommand(*this, f.Convert1, &QAction::triggered, &Tmain::Convert);
+    bindCommand(*this, f.popupAddFilesAction, &QAction::triggered, &Tmain::AddFiles);
+    bindCommand(*this, f.popupDeleteAction, &QAction::triggered, &Tmain::delete_);
+    bindCommand(*this, f.popupClearAction, &QAction::triggered, &Tmain::Clear);
+    bindCommand(*this, f.popupConvertAction, &QAction::triggered, &Tmain::Convert);
 
     connect(f.files, &QWidget::customContextMenuRequested, this,
-            [&f](const QPoint &at) { f.BcBarPopupMenu1->popup(f.files->viewport()->mapToGlobal(at)); });
+            [&f](const QPoint &at) { f.popupMenu->popup(f.files->viewport()->mapToGlobal(at)); });
     connect(f.files, &FileListView::namesDropped, this,
             [this](const QStringList &names) { platform::runReported([&] { addNames(names); }); });
 }
@@ -211,10 +211,10 @@ void Tmain::bindHandlers()
 void Tmain::FormCreate()
 {
     LoadSettings(config);
-    QPalette palette = form_->ToolBar2->palette();
+    QPalette palette = form_->toolBar->palette();
     palette.setColor(QPalette::Window, MainLayout::toolBarColor);
     palette.setColor(QPalette::Button, MainLayout::toolBarColor);
-    form_->ToolBar2->setPalette(palette);
+    form_->toolBar->setPalette(palette);
     const QString helpFile = platform::programFolder() + QStringLiteral("wavforge.chm");
     qApp->setProperty("HelpFile", helpFile);
     HelpFile = helpFile;

@@ -71,16 +71,16 @@ MainForm::MainForm(QMainWindow &window)
 
     createToolBar(*client);
 
-    ProgressBar1 = named(new FlatProgressBar(client), "ProgressBar1");
-    ProgressBar1->setGeometry(MainLayout::progressBar);
-    ProgressBar1->setBorderColor(MainLayout::progressBorder);
-    ProgressBar1->setRange(0, 100);
+    progressBar = named(new FlatProgressBar(client), "ProgressBar1");
+    progressBar->setGeometry(MainLayout::progressBar);
+    progressBar->setBorderColor(MainLayout::progressBorder);
+    progressBar->setRange(0, 100);
 
     files = named(new FileListView(client), "files");
     files->setGeometry(MainLayout::fileList);
 
-    StatusBar1 = named(new StatusPanels(client), "StatusBar1");
-    StatusBar1->setGeometry(MainLayout::statusBar);
+    statusPanels = named(new StatusPanels(client), "StatusBar1");
+    statusPanels->setGeometry(MainLayout::statusBar);
 
     createMenus(window);
     createPopup(window);
@@ -92,22 +92,22 @@ MainForm::MainForm(QMainWindow &window)
 
 void MainForm::createToolBar(QWidget &client)
 {
-    ToolBar2 = named(new CaptionedToolBar(&client), "ToolBar2");
-    ToolBar2->setGeometry(MainLayout::toolBar);
-    ToolBar2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    ToolBar2->setLineWidth(MainLayout::toolBarBorder);
-    ToolBar2->setAutoFillBackground(true);
+    toolBar = named(new CaptionedToolBar(&client), "ToolBar2");
+    toolBar->setGeometry(MainLayout::toolBar);
+    toolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    toolBar->setLineWidth(MainLayout::toolBarBorder);
+    toolBar->setAutoFillBackground(true);
 
     const auto button = [&](const char *name, const QString &caption, const QString &hint, int image) {
-        return named(ToolBar2->addButton(caption, hint, QIcon(QLatin1String(imageList[image]))), name);
+        return named(toolBar->addButton(caption, hint, QIcon(QLatin1String(imageList[image]))), name);
     };
-    ToolButton1 = button("ToolButton1", QStringLiteral("Add Files"), QStringLiteral("Add files to list"), 0);
-    ToolButton2 = button("ToolButton2", QStringLiteral("Delete"), QStringLiteral("Delete files from list"), 4);
-    named(ToolBar2->addSeparator(), "ToolButton3");
-    ToolButton4 = button("ToolButton4", QStringLiteral("Covert"), QStringLiteral("Start conversion"), 3);
-    ToolButton5 = button("ToolButton5", QStringLiteral("Stop"), QStringLiteral("Stop Conversion"), 1);
-    named(ToolBar2->addSeparator(), "ToolButton6");
-    ToolButton7 = button("ToolButton7", QStringLiteral("Settings"), QStringLiteral("Open Settings window"), 2);
+    addFilesButton = button("ToolButton1", QStringLiteral("Add Files"), QStringLiteral("Add files to list"), 0);
+    deleteButton = button("ToolButton2", QStringLiteral("Delete"), QStringLiteral("Delete files from list"), 4);
+    named(toolBar->addSeparator(), "ToolButton3");
+    convertButton = button("ToolButton4", QStringLiteral("Covert"), QStringLiteral("Start conversion"), 3);
+    stopButton = button("ToolButton5", QStringLiteral("Stop"), QStringLiteral("Stop Conversion"), 1);
+    named(toolBar->addSeparator(), "ToolButton6");
+    settingsButton = button("ToolButton7", QStringLiteral("Settings"), QStringLiteral("Open Settings window"), 2);
 }
 
 void MainForm::createMenus(QMainWindow &window)
@@ -117,46 +117,46 @@ void MainForm::createMenus(QMainWindow &window)
     bar.setFont(pixelFont(MainLayout::windowFontPixels));
 
     SideBarMenu &file = *addDropDown(bar, "File1", QStringLiteral("File"), window);
-    AddFile2 = addItem(file, "AddFile2", QStringLiteral("Add File(s)"), window);
-    AddFile2->setShortcut(Qt::Key_Insert);
-    RemoveFile1 = addItem(file, "RemoveFile1", QStringLiteral("Remove File"), window);
-    RemoveFile1->setShortcut(Qt::Key_Delete);
-    ClearFileList1 = addItem(file, "ClearFileList1", QStringLiteral("Clear File List"), window);
+    addFilesAction = addItem(file, "AddFile2", QStringLiteral("Add File(s)"), window);
+    addFilesAction->setShortcut(Qt::Key_Insert);
+    removeFileAction = addItem(file, "RemoveFile1", QStringLiteral("Remove File"), window);
+    removeFileAction->setShortcut(Qt::Key_Delete);
+    clearListAction = addItem(file, "ClearFileList1", QStringLiteral("Clear File List"), window);
     addSeparator(file, "N3");
-    Exit1 = addItem(file, "Exit1", QStringLiteral("Exit"), window);
+    exitAction = addItem(file, "Exit1", QStringLiteral("Exit"), window);
 
     SideBarMenu &action = *addDropDown(bar, "Conversion1", QStringLiteral("Action"), window);
-    Conver1 = addItem(action, "Conver1", QStringLiteral("Convert"), window);
-    Stopconversion1 = addItem(action, "Stopconversion1", QStringLiteral("Stop conversion"), window);
+    convertAction = addItem(action, "Conver1", QStringLiteral("Convert"), window);
+    stopAction = addItem(action, "Stopconversion1", QStringLiteral("Stop conversion"), window);
 
     SideBarMenu &options = *addDropDown(bar, "Options1", QStringLiteral("Options"), window);
-    Configure1 = addItem(options, "Configure1", QStringLiteral("Configure..."), window);
-    Language2 = addItem(options, "Language2", QStringLiteral("Language..."), window);
+    configureAction = addItem(options, "Configure1", QStringLiteral("Configure..."), window);
+    languageAction = addItem(options, "Language2", QStringLiteral("Language..."), window);
 
     SideBarMenu &help = *addDropDown(bar, "Help1", QStringLiteral("Help"), window);
-    Contents1 = addItem(help, "Contents1", QStringLiteral("Contents"), window);
+    contentsAction = addItem(help, "Contents1", QStringLiteral("Contents"), window);
     addSeparator(help, "N4");
-    HomePage1 = addItem(help, "HomePage1", QStringLiteral("Home Page"), window);
-    echSupport1 = addItem(help, "echSupport1", QStringLiteral("Tech Support"), window);
+    homePageAction = addItem(help, "HomePage1", QStringLiteral("Home Page"), window);
+    techSupportAction = addItem(help, "echSupport1", QStringLiteral("Tech Support"), window);
     addSeparator(help, "N5");
     SideBarMenu *products = newDropDown("LumiqSoftwareProducts1", QStringLiteral("Lumiq Software Products"), window);
-    SonaroMP3Recorder1 = addItem(*products, "SonaroMP3Recorder1", QStringLiteral("Sonaro: MP3 Recorder"), window);
-    Wavforge1 = addItem(*products, "Wavforge1", QStringLiteral("MP3 Encoder"), window);
+    recorderAction = addItem(*products, "SonaroMP3Recorder1", QStringLiteral("Sonaro: MP3 Recorder"), window);
+    wavforgeAction = addItem(*products, "Wavforge1", QStringLiteral("MP3 Encoder"), window);
     help.addMenu(products);
     addSeparator(help, "N1");
-    About1 = addItem(help, "About1", QStringLiteral("About"), window);
+    aboutAction = addItem(help, "About1", QStringLiteral("About"), window);
 }
 
 void MainForm::createPopup(QWidget &window)
 {
-    BcBarPopupMenu1 = named(new SideBarMenu(&window), "BcBarPopupMenu1");
-    BcBarPopupMenu1->setFont(pixelFont(MainLayout::windowFontPixels));
-    BcBarPopupMenu1->setSideBar(QStringLiteral("Actions..."), pixelFont(MainLayout::popupBarFontPixels, true),
+    popupMenu = named(new SideBarMenu(&window), "BcBarPopupMenu1");
+    popupMenu->setFont(pixelFont(MainLayout::windowFontPixels));
+    popupMenu->setSideBar(QStringLiteral("Actions..."), pixelFont(MainLayout::popupBarFontPixels, true),
                                 MainLayout::sideBarText, MainLayout::sideBarFrom, MainLayout::sideBarTo,
                                 MainLayout::popupBarWidth, MainLayout::popupBarSpacing);
-    AddFile1 = addItem(*BcBarPopupMenu1, "AddFile1", QStringLiteral("Add File"), window);
-    DeleteFile1 = addItem(*BcBarPopupMenu1, "DeleteFile1", QStringLiteral("Delete File"), window);
-    ClearAll1 = addItem(*BcBarPopupMenu1, "ClearAll1", QStringLiteral("Clear All"), window);
-    addSeparator(*BcBarPopupMenu1, "N6");
-    Convert1 = addItem(*BcBarPopupMenu1, "Convert1", QStringLiteral("Convert"), window);
+    popupAddFilesAction = addItem(*popupMenu, "AddFile1", QStringLiteral("Add File"), window);
+    popupDeleteAction = addItem(*popupMenu, "DeleteFile1", QStringLiteral("Delete File"), window);
+    popupClearAction = addItem(*popupMenu, "ClearAll1", QStringLiteral("Clear All"), window);
+    addSeparator(*popupMenu, "N6");
+    popupConvertAction = addItem(*popupMenu, "Convert1", QStringLiteral("Convert"), window);
 }

@@ -19,23 +19,23 @@ class MainForm {
 public:
     explicit MainForm(QMainWindow &window);
 
-    CaptionedToolBar *ToolBar2;
-    CaptionedToolButton *ToolButton1, *ToolButton2, *ToolButton4, *ToolButton5, *ToolButton7;
-    FlatProgressBar *ProgressBar1;
+    CaptionedToolBar *toolBar;
+    CaptionedToolButton *addFilesButton, *deleteButton, *convertButton, *stopButton, *settingsButton;
+    FlatProgressBar *progressBar;
     FileListView *files;
-    StatusPanels *StatusBar1;
-    SideBarMenu *BcBarPopupMenu1;
+    StatusPanels *statusPanels;
+    SideBarMenu *popupMenu;
 
     // File
-    QAction *AddFile2, *RemoveFile1, *ClearFileList1, *Exit1;
+    QAction *addFilesAction, *removeFileAction, *clearListAction, *exitAction;
     // Action
-    QAction *Conver1, *Stopconversion1;
+    QAction *convertAction, *stopAction;
     // Options
-    QAction *Configure1, *Language2;
+    QAction *configureAction, *languageAction;
     // Help, and its products submenu
-    QAction *Contents1, *HomePage1, *echSupport1, *SonaroMP3Recorder1, *Wavforge1, *About1;
+    QAction *contentsAction, *homePageAction, *techSupportAction, *recorderAction, *wavforgeAction, *aboutAction;
     // Popup
-    QAction *AddFile1, *DeleteFile1, *ClearAll1, *Convert1;
+    QAction *popupAddFilesAction, *popupDeleteAction, *popupClearAction, *popupConvertAction;
 
 private:
     void createToolBar(QWidget &client);

@@ -16,11 +16,11 @@ public:
     explicit Tabout(QWidget *parent = nullptr);
     ~Tabout() override;
 
-    QLabel *Image1;
-    QLabel *Label1, *Label2, *Label3;
-    QFrame *Panel1;
-    QLabel *Label4, *Label5, *Label6;
-    QPushButton *Button1;
+    QLabel *picture;
+    QLabel *productLabel, *descriptionLabel, *buildLabel;
+    QFrame *makerPanel;
+    QLabel *copyrightLabel, *homePageLabel, *mailLabel;
+    QPushButton *okButton;
 
 public slots:
     void FlatButton1Click();

@@ -31,8 +31,8 @@ public:
     // in the case of A to Z is the same file.
     QString LanguageFileName(const QString &name) const;
 
-    QComboBox *ComboBox1;
-    QPushButton *Button1;
+    QComboBox *languageBox;
+    QPushButton *okButton;
 
 public slots:
     void FormCreate();

@@ -33,8 +33,8 @@ constexpr int32_t noLanguage = 999;
 Tlangdlg::Tlangdlg(TLanguage &language, const QString &path, int32_t &storedLanguage, const QString &programFolder,
                    QWidget *parent)
     : QWidget(parent, Qt::Dialog)
-    , ComboBox1(new QComboBox(this))
-    , Button1(new QPushButton(QStringLiteral("Select "), this))
+    , languageBox(new QComboBox(this))
+    , okButton(new QPushButton(QStringLiteral("Select "), this))
     , language_(language)
     , path_(path)
     , storedLanguage_(storedLanguage)
@@ -46,12 +46,12 @@ Tlangdlg::Tlangdlg(TLanguage &language, const QString &path, int32_t &storedLang
     move(windowPosition);
     setFixedSize(clientSize);
 
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(16, 32, 217, 21);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(160, 64, 75, 25);
-    setTabOrder(ComboBox1, Button1);
-    connect(Button1, &QPushButton::clicked, this, [this] { platform::runReported([this] { Button1Click(); }); });
+    languageBox->setObjectName(QStringLiteral("ComboBox1"));
+    languageBox->setGeometry(16, 32, 217, 21);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setGeometry(160, 64, 75, 25);
+    setTabOrder(languageBox, okButton);
+    connect(okButton, &QPushButton::clicked, this, [this] { platform::runReported([this] { Button1Click(); }); });
     platform::ComponentTree::addWindow(this);
 
     platform::runReported([this] { FormCreate(); });
@@ -70,24 +70,24 @@ QString Tlangdlg::LanguageFileName(const QString &name) const
 
 void Tlangdlg::FormCreate()
 {
-    ComboBox1->clear();
+    languageBox->clear();
     // The separator is always inserted; a doubled "/" reads as one.
-    ComboBox1->addItems(LanguageFolder::languageNames(path_ + u'/'));
+    languageBox->addItems(LanguageFolder::languageNames(path_ + u'/'));
     // Nothing is selected until the user picks, whatever is applied here.
-    ComboBox1->setCurrentIndex(-1);
+    languageBox->setCurrentIndex(-1);
     if (storedLanguage_ == noLanguage)
         return;
-    if (storedLanguage_ < 0 || storedLanguage_ >= ComboBox1->count())
+    if (storedLanguage_ < 0 || storedLanguage_ >= languageBox->count())
         throwListIndexError(storedLanguage_);
-    language_.SetLanguageFile(LanguageFileName(ComboBox1->itemText(storedLanguage_)));
+    language_.SetLanguageFile(LanguageFileName(languageBox->itemText(storedLanguage_)));
     language_.Translate();
 }
 
 void Tlangdlg::Button1Click()
 {
-    const int picked = ComboBox1->currentIndex();
+    const int picked = languageBox->currentIndex();
     if (picked >= 0) {
-        language_.SetLanguageFile(LanguageFileName(ComboBox1->itemText(picked)));
+        language_.SetLanguageFile(LanguageFileName(languageBox->itemText(picked)));
         // A failing translation leaves the dialog open and the stored
         // position as it was.
         language_.Translate();

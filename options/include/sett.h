@@ -30,13 +30,13 @@ public:
     explicit Tsettings(TGogoTea &gogo, QWidget *parent = nullptr);
     ~Tsettings() override;
 
-    QStackedWidget *Notebook1;
-    QGroupBox *GroupBox3;
-    QLabel *Label2, *Label4, *Label3, *Label8, *Label1, *Label5;
-    QSlider *TrackBar1;
-    QComboBox *ComboBox1, *ComboBox5, *ComboBox2, *ComboBox3, *ComboBox4;
-    QCheckBox *CheckBox1, *CheckBox2, *CheckBox6;
-    QPushButton *Button1;
+    QStackedWidget *pages;
+    QGroupBox *optionsGroup;
+    QLabel *bitRateLabel, *maxBitRateLabel, *vbrQualityLabel, *modeLabel, *emphasisLabel, *priorityLabel;
+    QSlider *vbrQualitySlider;
+    QComboBox *emphasisBox, *priorityBox, *bitRateBox, *maxBitRateBox, *modeBox;
+    QCheckBox *lowPassBox, *psychoAcousticsBox, *vbrBox;
+    QPushButton *okButton;
 
     // F1 help: the options page of the help file in the program folder.
     QString HelpFile;
@@ -57,6 +57,10 @@ public slots:
 
 private:
     struct Binding;
+    // The form's controls, named, placed and in tab order.
+    void buildControls();
+    // Each control tied to the component setting it writes and shows.
+    void bindControls();
     // Writes one setting; when the component refuses it, the refusal goes to
     // the error report and the control shows the component's value again.
     void write(const Binding &binding);

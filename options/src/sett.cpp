@@ -109,48 +109,57 @@ Tsettings::Tsettings(TGogoTea &gogo, QWidget *parent) : QWidget(parent, Qt::Dial
     move(299, 126);
     // Found in the program folder, whatever the current folder is.
     HelpFile = platform::programFolder() + QStringLiteral("wavforge.chm");
+    buildControls();
+    bindControls();
+    FormCreate();
+}
 
-    Notebook1 = place<QStackedWidget>(this, "Notebook1", {0, 0, 265, 345});
-    auto *page = new QWidget(Notebook1);
+void Tsettings::buildControls()
+{
+    pages = place<QStackedWidget>(this, "Notebook1", {0, 0, 265, 345});
+    auto *page = new QWidget(pages);
     page->setObjectName(QStringLiteral("mp3"));
-    Notebook1->addWidget(page);
-    GroupBox3 = place<QGroupBox>(page, "GroupBox3", {8, 10, 249, 327});
-    GroupBox3->setTitle(QStringLiteral("  Options   "));
+    pages->addWidget(page);
+    optionsGroup = place<QGroupBox>(page, "GroupBox3", {8, 10, 249, 327});
+    optionsGroup->setTitle(QStringLiteral("  Options   "));
 
-    QWidget *g = GroupBox3;
-    Label2 = label(g, "Label2", QStringLiteral("BitRate"), {16, 37, 35, 13});
-    Label4 = label(g, "Label4", QStringLiteral("Max\nBitRate"), {16, 60, 35, 26});
-    Label3 = label(g, "Label3", QStringLiteral("VBR Quality"), {90, 196, 57, 13});
-    Label8 = label(g, "Label8", QStringLiteral("Mode"), {16, 99, 27, 13});
-    TrackBar1 = place<QSlider>(g, "TrackBar1", {10, 211, 231, 30});
-    TrackBar1->setOrientation(Qt::Horizontal);
-    TrackBar1->setRange(0, 9);
-    TrackBar1->setTickInterval(1);
-    TrackBar1->setPageStep(1);
-    TrackBar1->setTickPosition(QSlider::TicksAbove);
-    TrackBar1->setValue(4);
-    ComboBox1 = list(g, "ComboBox1", emphases, {72, 128, 161, 21});
-    Label1 = label(g, "Label1", QStringLiteral("Emphasis"), {16, 128, 45, 13});
-    ComboBox5 = list(g, "ComboBox5", {}, {72, 160, 161, 21});
+    QWidget *g = optionsGroup;
+    bitRateLabel = label(g, "Label2", QStringLiteral("BitRate"), {16, 37, 35, 13});
+    maxBitRateLabel = label(g, "Label4", QStringLiteral("Max\nBitRate"), {16, 60, 35, 26});
+    vbrQualityLabel = label(g, "Label3", QStringLiteral("VBR Quality"), {90, 196, 57, 13});
+    modeLabel = label(g, "Label8", QStringLiteral("Mode"), {16, 99, 27, 13});
+    vbrQualitySlider = place<QSlider>(g, "TrackBar1", {10, 211, 231, 30});
+    vbrQualitySlider->setOrientation(Qt::Horizontal);
+    vbrQualitySlider->setRange(0, 9);
+    vbrQualitySlider->setTickInterval(1);
+    vbrQualitySlider->setPageStep(1);
+    vbrQualitySlider->setTickPosition(QSlider::TicksAbove);
+    vbrQualitySlider->setValue(4);
+    emphasisBox = list(g, "ComboBox1", emphases, {72, 128, 161, 21});
+    emphasisLabel = label(g, "Label1", QStringLiteral("Emphasis"), {16, 128, 45, 13});
+    priorityBox = list(g, "ComboBox5", {}, {72, 160, 161, 21});
     for (const PriorityItem &item : priorities)
-        ComboBox5->addItem(QLatin1String(item.text));
-    Label5 = label(g, "Label5", QStringLiteral("Priority"), {16, 160, 31, 13});
-    CheckBox1 = box(g, "CheckBox1", QStringLiteral("Use Low Pass Filter"), {16, 272, 153, 17});
+        priorityBox->addItem(QLatin1String(item.text));
+    priorityLabel = label(g, "Label5", QStringLiteral("Priority"), {16, 160, 31, 13});
+    lowPassBox = box(g, "CheckBox1", QStringLiteral("Use Low Pass Filter"), {16, 272, 153, 17});
     // "Analize" as the window has always spelt it.
-    CheckBox2 = box(g, "CheckBox2", QStringLiteral("Use Psycho-Acoustics Analize"), {16, 296, 169, 17});
-    CheckBox6 = box(g, "CheckBox6", QStringLiteral("Use Variable Bit Rate"), {16, 248, 129, 17});
-    ComboBox2 = list(g, "ComboBox2", bitRates, {72, 32, 161, 21});
-    ComboBox3 = list(g, "ComboBox3", maxBitRates, {72, 64, 161, 21});
-    ComboBox4 = list(g, "ComboBox4", modes, {72, 96, 161, 21});
-    Button1 = place<QPushButton>(this, "Button1", {184, 352, 75, 25});
-    Button1->setText(QStringLiteral("Ok"));
-    Button1->setAutoDefault(false);
+    psychoAcousticsBox = box(g, "CheckBox2", QStringLiteral("Use Psycho-Acoustics Analize"), {16, 296, 169, 17});
+    vbrBox = box(g, "CheckBox6", QStringLiteral("Use Variable Bit Rate"), {16, 248, 129, 17});
+    bitRateBox = list(g, "ComboBox2", bitRates, {72, 32, 161, 21});
+    maxBitRateBox = list(g, "ComboBox3", maxBitRates, {72, 64, 161, 21});
+    modeBox = list(g, "ComboBox4", modes, {72, 96, 161, 21});
+    okButton = place<QPushButton>(this, "Button1", {184, 352, 75, 25});
+    okButton->setText(QStringLiteral("Ok"));
+    okButton->setAutoDefault(false);
 
-    QWidget *const order[] = {TrackBar1, ComboBox1, ComboBox5, CheckBox1, CheckBox2,
-                              CheckBox6, ComboBox2, ComboBox3, ComboBox4, Button1};
+    QWidget *const order[] = {vbrQualitySlider, emphasisBox, priorityBox, lowPassBox, psychoAcousticsBox,
+                              vbrBox, bitRateBox, maxBitRateBox, modeBox, okButton};
     for (auto it = std::begin(order); std::next(it) != std::end(order); ++it)
         setTabOrder(*it, *std::next(it));
+}
 
+void Tsettings::bindControls()
+{
     const auto showNumber = [](QComboBox *list, const std::function<int()> &value) {
         return [list, value] { list->setCurrentIndex(itemOfNumber(*list, value())); };
     };
@@ -158,49 +167,47 @@ Tsettings::Tsettings(TGogoTea &gogo, QWidget *parent) : QWidget(parent, Qt::Dial
         return [box, value] { box->setChecked(value()); };
     };
     bindings_ = {
-        {ComboBox2, [this] { gogo_.SetBitRate(ComboBox2->currentText().toInt()); },
-         showNumber(ComboBox2, [this] { return gogo_.BitRate(); })},
+        {bitRateBox, [this] { gogo_.SetBitRate(bitRateBox->currentText().toInt()); },
+         showNumber(bitRateBox, [this] { return gogo_.BitRate(); })},
         // Straight into the range object: the component does not check it.
-        {ComboBox3, [this] { gogo_.VBRBitrate()->High = ComboBox3->currentText().toInt(); },
-         showNumber(ComboBox3, [this] { return gogo_.VBRBitrate()->High; })},
-        {ComboBox4, [this] { gogo_.SetEncodeType(TGogoTea::TEncodeType(ComboBox4->currentIndex())); },
-         [this] { ComboBox4->setCurrentIndex(gogo_.EncodeType()); }},
-        {ComboBox1, [this] { gogo_.SetEmphasis(TGogoTea::TEmphasis(ComboBox1->currentIndex())); },
-         [this] { ComboBox1->setCurrentIndex(gogo_.Emphasis()); }},
-        {ComboBox5, [this] { gogo_.SetPriority(priorities[ComboBox5->currentIndex()].priority); },
+        {maxBitRateBox, [this] { gogo_.VBRBitrate()->High = maxBitRateBox->currentText().toInt(); },
+         showNumber(maxBitRateBox, [this] { return gogo_.VBRBitrate()->High; })},
+        {modeBox, [this] { gogo_.SetEncodeType(TGogoTea::TEncodeType(modeBox->currentIndex())); },
+         [this] { modeBox->setCurrentIndex(gogo_.EncodeType()); }},
+        {emphasisBox, [this] { gogo_.SetEmphasis(TGogoTea::TEmphasis(emphasisBox->currentIndex())); },
+         [this] { emphasisBox->setCurrentIndex(gogo_.Emphasis()); }},
+        {priorityBox, [this] { gogo_.SetPriority(priorities[priorityBox->currentIndex()].priority); },
          [this] {
              const auto *item = std::find_if(std::begin(priorities), std::end(priorities),
                                              [this](const PriorityItem &p) { return p.priority == gogo_.Priority(); });
-             ComboBox5->setCurrentIndex(item == std::end(priorities) ? -1 : int(item - std::begin(priorities)));
+             priorityBox->setCurrentIndex(item == std::end(priorities) ? -1 : int(item - std::begin(priorities)));
          }},
-        {TrackBar1, [this] { gogo_.SetVBRLevel(TrackBar1->value()); },
-         [this] { TrackBar1->setValue(gogo_.VBRLevel()); }},
+        {vbrQualitySlider, [this] { gogo_.SetVBRLevel(vbrQualitySlider->value()); },
+         [this] { vbrQualitySlider->setValue(gogo_.VBRLevel()); }},
         // UseVBR first: the range follows only a setting the component took,
         // so the two never disagree.
-        {CheckBox6,
+        {vbrBox,
          [this] {
-             gogo_.SetUseVBR(CheckBox6->isChecked());
-             gogo_.VBRBitrate()->Enabled = CheckBox6->isChecked();
+             gogo_.SetUseVBR(vbrBox->isChecked());
+             gogo_.VBRBitrate()->Enabled = vbrBox->isChecked();
          },
-         showBox(CheckBox6, [this] { return gogo_.UseVBR(); })},
-        {CheckBox1, [this] { gogo_.SetUseLPF(CheckBox1->isChecked()); },
-         showBox(CheckBox1, [this] { return gogo_.UseLPF(); })},
-        {CheckBox2, [this] { gogo_.SetUsePsyAnalize(CheckBox2->isChecked()); },
-         showBox(CheckBox2, [this] { return gogo_.UsePsyAnalize(); })},
+         showBox(vbrBox, [this] { return gogo_.UseVBR(); })},
+        {lowPassBox, [this] { gogo_.SetUseLPF(lowPassBox->isChecked()); },
+         showBox(lowPassBox, [this] { return gogo_.UseLPF(); })},
+        {psychoAcousticsBox, [this] { gogo_.SetUsePsyAnalize(psychoAcousticsBox->isChecked()); },
+         showBox(psychoAcousticsBox, [this] { return gogo_.UsePsyAnalize(); })},
     };
 
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox2Change);
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox3Change);
-    connect(ComboBox4, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox4Change);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox1Change);
-    connect(ComboBox5, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox5Change);
-    connect(TrackBar1, &QSlider::valueChanged, this, &Tsettings::TrackBar1Change);
-    connect(CheckBox6, &QCheckBox::clicked, this, &Tsettings::CheckBox6Click);
-    connect(CheckBox1, &QCheckBox::clicked, this, &Tsettings::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &Tsettings::CheckBox2Click);
-    connect(Button1, &QPushButton::clicked, this, &Tsettings::FlatButton1Click);
-
-    FormCreate();
+    connect(bitRateBox, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox2Change);
+    connect(maxBitRateBox, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox3Change);
+    connect(modeBox, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox4Change);
+    connect(emphasisBox, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox1Change);
+    connect(priorityBox, &QComboBox::currentIndexChanged, this, &Tsettings::ComboBox5Change);
+    connect(vbrQualitySlider, &QSlider::valueChanged, this, &Tsettings::TrackBar1Change);
+    connect(vbrBox, &QCheckBox::clicked, this, &Tsettings::CheckBox6Click);
+    connect(lowPassBox, &QCheckBox::clicked, this, &Tsettings::CheckBox1Click);
+    connect(psychoAcousticsBox, &QCheckBox::clicked, this, &Tsettings::CheckBox2Click);
+    connect(okButton, &QPushButton::clicked, this, &Tsettings::FlatButton1Click);
 }
 
 Tsettings::~Tsettings() = default;
@@ -234,47 +241,47 @@ void Tsettings::write(const Binding &b)
 
 void Tsettings::ComboBox2Change()
 {
-    write(binding(ComboBox2));
+    write(binding(bitRateBox));
 }
 
 void Tsettings::ComboBox3Change()
 {
-    write(binding(ComboBox3));
+    write(binding(maxBitRateBox));
 }
 
 void Tsettings::ComboBox4Change()
 {
-    write(binding(ComboBox4));
+    write(binding(modeBox));
 }
 
 void Tsettings::ComboBox1Change()
 {
-    write(binding(ComboBox1));
+    write(binding(emphasisBox));
 }
 
 void Tsettings::ComboBox5Change()
 {
-    write(binding(ComboBox5));
+    write(binding(priorityBox));
 }
 
 void Tsettings::TrackBar1Change()
 {
-    write(binding(TrackBar1));
+    write(binding(vbrQualitySlider));
 }
 
 void Tsettings::CheckBox6Click()
 {
-    write(binding(CheckBox6));
+    write(binding(vbrBox));
 }
 
 void Tsettings::CheckBox1Click()
 {
-    write(binding(CheckBox1));
+    write(binding(lowPassBox));
 }
 
 void Tsettings::CheckBox2Click()
 {
-    write(binding(CheckBox2));
+    write(binding(psychoAcousticsBox));
 }
 
 void Tsettings::FlatButton1Click()

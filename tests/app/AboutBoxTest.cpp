@@ -46,13 +46,13 @@ TEST_F(AboutBox, TextsAndPlacesAsTheFormSays)
         EXPECT_GE(label->width(), label->sizeHint().width()) << expected.name;
     }
     // The maker's lines sit in the panel, the program's beside the picture.
-    EXPECT_EQ(about.Label5->parentWidget(), about.Panel1);
-    EXPECT_EQ(about.Label1->parentWidget(), &about);
-    EXPECT_EQ(about.Panel1->geometry(), QRect(8, 72, 273, 81));
-    EXPECT_EQ(about.Image1->geometry(), QRect(8, 16, 32, 32));
-    EXPECT_FALSE(about.Image1->pixmap().isNull());
-    EXPECT_EQ(about.Button1->text(), QStringLiteral("Ok"));
-    EXPECT_EQ(about.Button1->geometry(), QRect(112, 160, 75, 25));
+    EXPECT_EQ(about.homePageLabel->parentWidget(), about.makerPanel);
+    EXPECT_EQ(about.productLabel->parentWidget(), &about);
+    EXPECT_EQ(about.makerPanel->geometry(), QRect(8, 72, 273, 81));
+    EXPECT_EQ(about.picture->geometry(), QRect(8, 16, 32, 32));
+    EXPECT_FALSE(about.picture->pixmap().isNull());
+    EXPECT_EQ(about.okButton->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(about.okButton->geometry(), QRect(112, 160, 75, 25));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Lumiq MP3 Encoder"));
     EXPECT_EQ(about.pos(), QPoint(359, 285));
     // A sizeable border.
@@ -75,11 +75,11 @@ TEST_F(AboutBox, AboutShowsItBesideTheWindowAndOkHidesIt)
     click("About1");
     EXPECT_TRUE(about.isVisible());
 
-    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    QTest::mouseClick(about.okButton, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
     click("About1");
     EXPECT_TRUE(about.isVisible());
-    EXPECT_EQ(about.Label1->text(), QStringLiteral("Lumiq MP3 Encoder 1.30"));
+    EXPECT_EQ(about.productLabel->text(), QStringLiteral("Lumiq MP3 Encoder 1.30"));
 }
 
 }  // namespace

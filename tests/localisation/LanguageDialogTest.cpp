@@ -64,15 +64,15 @@ protected:
     QStringList items() const
     {
         QStringList texts;
-        for (int i = 0; i < dialog->ComboBox1->count(); ++i)
-            texts << dialog->ComboBox1->itemText(i);
+        for (int i = 0; i < dialog->languageBox->count(); ++i)
+            texts << dialog->languageBox->itemText(i);
         return texts;
     }
     void pick(const QString &name)
     {
         dialog->show();
-        dialog->ComboBox1->setCurrentIndex(dialog->ComboBox1->findText(name));
-        dialog->Button1->click();
+        dialog->languageBox->setCurrentIndex(dialog->languageBox->findText(name));
+        dialog->okButton->click();
     }
     QString caption() const { return window.windowTitle(); }
 
@@ -94,7 +94,7 @@ TEST_F(LanguageDialogTest, ListsTheNamesBeforeTheFirstDotPassingOverHiddenFilesA
     create(999);
     // The directory's own order; no sorting.
     EXPECT_THAT(items(), UnorderedElementsAre("English", "pt", "LOUD"));
-    EXPECT_EQ(dialog->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(dialog->languageBox->currentIndex(), -1);
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -112,7 +112,7 @@ TEST_F(LanguageDialogTest, AnEmptyOrMissingFolderListsNothingAndSelectOnlyCloses
         std::make_unique<Tlangdlg>(language, listed.filePath(QStringLiteral("gone")), storedLanguage, program.path());
     EXPECT_THAT(items(), IsEmpty());
     dialog->show();
-    dialog->Button1->click();
+    dialog->okButton->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(storedLanguage, 999);
     EXPECT_THAT(reports, IsEmpty());
@@ -126,7 +126,7 @@ TEST_F(LanguageDialogTest, StartUpAppliesTheStoredPositionFromTheProgramFolder)
     EXPECT_EQ(caption(), "Lumiq MP3-Encoder");
     EXPECT_EQ(language.LanguageFile(), program.filePath(QStringLiteral("german.lng")));
     // Applied, but not selected.
-    EXPECT_EQ(dialog->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(dialog->languageBox->currentIndex(), -1);
     EXPECT_THAT(reports, IsEmpty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(LanguageDialogTest, SelectAppliesTheLanguageStoresItsPositionAndHides)
     EXPECT_EQ(language.LanguageFile(), program.filePath(QStringLiteral("French.lng")));
     EXPECT_EQ(storedLanguage, items().indexOf(QStringLiteral("French")));
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->ComboBox1->currentText(), "French") << "the selection stays between showings";
+    EXPECT_EQ(dialog->languageBox->currentText(), "French") << "the selection stays between showings";
 }
 
 TEST_F(LanguageDialogTest, AFileMissingUnderTheBuiltNameChangesNothingButThePositionIsStored)
@@ -188,7 +188,7 @@ TEST_F(LanguageDialogTest, SelectWithNothingSelectedOnlyCloses)
     write(program, QStringLiteral("german.lng"), captionFile("Lumiq MP3-Encoder"));
     create(999);
     dialog->show();
-    dialog->Button1->click();
+    dialog->okButton->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(caption(), "Lumiq MP3 encoder");
     EXPECT_EQ(storedLanguage, 999);
@@ -218,8 +218,8 @@ TEST_F(LanguageDialogTest, TheDialogIsTheWindowLangdlgWithItsOwnUntranslatedText
     create(999);
     EXPECT_EQ(platform::ComponentTree::window(QStringLiteral("langdlg")), dialog.get());
     EXPECT_EQ(dialog->windowTitle(), "Select language");
-    EXPECT_EQ(dialog->Button1->text(), "Select ");
-    EXPECT_FALSE(dialog->ComboBox1->isEditable());
+    EXPECT_EQ(dialog->okButton->text(), "Select ");
+    EXPECT_FALSE(dialog->languageBox->isEditable());
 }
 
 }  // namespace

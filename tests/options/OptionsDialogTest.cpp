@@ -131,15 +131,15 @@ protected:
 TEST_F(OptionsDialog, ShowsWhatTheEncoderHoldsAndWritesNothing)
 {
     const Tsettings &s = *settings;
-    EXPECT_EQ(s.ComboBox2->currentText(), "128");
-    EXPECT_EQ(s.ComboBox3->currentIndex(), -1) << "no item for a maximum of 128";
-    EXPECT_EQ(s.ComboBox4->currentText(), "Joint Stereo");
-    EXPECT_EQ(s.ComboBox1->currentText(), "No Emphasis");
-    EXPECT_EQ(s.ComboBox5->currentText(), "Idle");
-    EXPECT_EQ(s.TrackBar1->value(), 5);
-    EXPECT_FALSE(s.CheckBox6->isChecked());
-    EXPECT_FALSE(s.CheckBox1->isChecked());
-    EXPECT_FALSE(s.CheckBox2->isChecked());
+    EXPECT_EQ(s.bitRateBox->currentText(), "128");
+    EXPECT_EQ(s.maxBitRateBox->currentIndex(), -1) << "no item for a maximum of 128";
+    EXPECT_EQ(s.modeBox->currentText(), "Joint Stereo");
+    EXPECT_EQ(s.emphasisBox->currentText(), "No Emphasis");
+    EXPECT_EQ(s.priorityBox->currentText(), "Idle");
+    EXPECT_EQ(s.vbrQualitySlider->value(), 5);
+    EXPECT_FALSE(s.vbrBox->isChecked());
+    EXPECT_FALSE(s.lowPassBox->isChecked());
+    EXPECT_FALSE(s.psychoAcousticsBox->isChecked());
     EXPECT_EQ(held(gogo()), Encoder{});
 }
 
@@ -156,15 +156,15 @@ TEST_F(OptionsDialog, ShowsOtherEncoderSettings)
     g.SetVBRLevel(0);
     const Encoder before = held(g);
     const Tsettings s(g);
-    EXPECT_EQ(s.ComboBox2->currentText(), "320");
-    EXPECT_EQ(s.ComboBox3->currentText(), "256");
-    EXPECT_EQ(s.ComboBox4->currentText(), "Dual Cahnnel");
-    EXPECT_EQ(s.ComboBox1->currentText(), "CCIT");
-    EXPECT_EQ(s.ComboBox5->currentText(), "Higher");
-    EXPECT_EQ(s.TrackBar1->value(), 0);
-    EXPECT_TRUE(s.CheckBox6->isChecked());
-    EXPECT_TRUE(s.CheckBox1->isChecked());
-    EXPECT_FALSE(s.CheckBox2->isChecked());
+    EXPECT_EQ(s.bitRateBox->currentText(), "320");
+    EXPECT_EQ(s.maxBitRateBox->currentText(), "256");
+    EXPECT_EQ(s.modeBox->currentText(), "Dual Cahnnel");
+    EXPECT_EQ(s.emphasisBox->currentText(), "CCIT");
+    EXPECT_EQ(s.priorityBox->currentText(), "Higher");
+    EXPECT_EQ(s.vbrQualitySlider->value(), 0);
+    EXPECT_TRUE(s.vbrBox->isChecked());
+    EXPECT_TRUE(s.lowPassBox->isChecked());
+    EXPECT_FALSE(s.psychoAcousticsBox->isChecked());
     EXPECT_EQ(held(g), before);
 }
 
@@ -172,23 +172,23 @@ TEST_F(OptionsDialog, CaptionsItemsAndTabOrder)
 {
     const Tsettings &s = *settings;
     EXPECT_EQ(s.windowTitle(), "Options");
-    EXPECT_EQ(s.GroupBox3->title(), "  Options   ");
-    EXPECT_EQ(s.CheckBox2->text(), "Use Psycho-Acoustics Analize");
-    EXPECT_EQ(s.Button1->text(), "Ok");
+    EXPECT_EQ(s.optionsGroup->title(), "  Options   ");
+    EXPECT_EQ(s.psychoAcousticsBox->text(), "Use Psycho-Acoustics Analize");
+    EXPECT_EQ(s.okButton->text(), "Ok");
     const auto items = [](const QComboBox *list) {
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
             texts << list->itemText(i);
         return texts;
     };
-    EXPECT_EQ(items(s.ComboBox2).join(' '), "320 256 224 192 160 128 112 96 80 64 56 48 40 32");
-    EXPECT_EQ(items(s.ComboBox3).join(' '), "320 256 192 160");
-    EXPECT_EQ(items(s.ComboBox4).join('|'), "Mono|Stereo|Joint Stereo|MsStereo|Dual Cahnnel");
-    EXPECT_EQ(items(s.ComboBox1).join('|'), "No Emphasis|50/15ms|CCIT");
-    EXPECT_EQ(items(s.ComboBox5).join('|'), "Higher|Highest|Idle|Lower|Lowest|Normal|Time Critical");
+    EXPECT_EQ(items(s.bitRateBox).join(' '), "320 256 224 192 160 128 112 96 80 64 56 48 40 32");
+    EXPECT_EQ(items(s.maxBitRateBox).join(' '), "320 256 192 160");
+    EXPECT_EQ(items(s.modeBox).join('|'), "Mono|Stereo|Joint Stereo|MsStereo|Dual Cahnnel");
+    EXPECT_EQ(items(s.emphasisBox).join('|'), "No Emphasis|50/15ms|CCIT");
+    EXPECT_EQ(items(s.priorityBox).join('|'), "Higher|Highest|Idle|Lower|Lowest|Normal|Time Critical");
 
     QStringList chain;
-    const QWidget *w = s.TrackBar1;
+    const QWidget *w = s.vbrQualitySlider;
     for (int i = 0; i < 10; w = w->nextInFocusChain()) {
         if (!w->objectName().isEmpty() && (w->focusPolicy() & Qt::TabFocus)) {
             chain << w->objectName();
@@ -227,50 +227,50 @@ TEST_F(OptionsDialog, EachControlWritesItsOneSetting)
     using S = Tsettings;
     const WriteCase cases[] = {
         {"bit rate 192",
-         [](S &s) { pick(s.ComboBox2, "192"); },
+         [](S &s) { pick(s.bitRateBox, "192"); },
          [](Encoder &e) { e.bitRate = 192; },
          {{bitRate, {192, 0}}},
          {}},
         {"bit rate 32",
-         [](S &s) { pick(s.ComboBox2, "32"); },
+         [](S &s) { pick(s.bitRateBox, "32"); },
          [](Encoder &e) { e.bitRate = 32; },
          {{bitRate, {32, 0}}},
          {}},
         {"mode Mono",
-         [](S &s) { pick(s.ComboBox4, "Mono"); },
+         [](S &s) { pick(s.modeBox, "Mono"); },
          [](Encoder &e) { e.encodeType = TGogoTea::_MONO; },
          {{channelMode, {0, 0}}},
          {}},
         {"mode Dual Cahnnel",
-         [](S &s) { pick(s.ComboBox4, "Dual Cahnnel"); },
+         [](S &s) { pick(s.modeBox, "Dual Cahnnel"); },
          [](Encoder &e) { e.encodeType = TGogoTea::_DUALCHANNEL; },
          {{channelMode, {4, 0}}},
          {}},
         {"emphasis 50/15ms",
-         [](S &s) { pick(s.ComboBox1, "50/15ms"); },
+         [](S &s) { pick(s.emphasisBox, "50/15ms"); },
          [](Encoder &e) { e.emphasis = TGogoTea::_5015MS_EMPH; },
          {{emphasis, {1, 0}}},
          {}},
         {"emphasis CCIT",
-         [](S &s) { pick(s.ComboBox1, "CCIT"); },
+         [](S &s) { pick(s.emphasisBox, "CCIT"); },
          [](Encoder &e) { e.emphasis = TGogoTea::_CCITT_EMPH; },
          {{emphasis, {3, 0}}},
          {}},
         {"maximum alone leaves the range off",
-         [](S &s) { pick(s.ComboBox3, "256"); },
+         [](S &s) { pick(s.maxBitRateBox, "256"); },
          [](Encoder &e) { e.vbrHigh = 256; },
          {},
          {vbr, vbrRange}},
         {"VBR box turns on VBR and its range",
-         [](S &s) { tick(s.CheckBox6); },
+         [](S &s) { tick(s.vbrBox); },
          [](Encoder &e) { e.useVBR = e.vbrEnabled = true; },
          {{vbr, {5, 0}}, {vbrRange, {40, 128}}},
          {}},
         {"VBR box with a maximum and a quality",
          [](S &s) {
-             pick(s.ComboBox3, "192");
-             s.TrackBar1->setValue(2);
-             tick(s.CheckBox6);
+             pick(s.maxBitRateBox, "192");
+             s.vbrQualitySlider->setValue(2);
+             tick(s.vbrBox);
          },
          [](Encoder &e) {
              e.vbrHigh = 192;
@@ -280,17 +280,17 @@ TEST_F(OptionsDialog, EachControlWritesItsOneSetting)
          {{vbr, {2, 0}}, {vbrRange, {40, 192}}},
          {}},
         {"quality alone",
-         [](S &s) { QTest::keyClick(s.TrackBar1, Qt::Key_Left); },
+         [](S &s) { QTest::keyClick(s.vbrQualitySlider, Qt::Key_Left); },
          [](Encoder &e) { e.vbrLevel = 4; },
          {},
          {vbr}},
         {"low-pass box",
-         [](S &s) { tick(s.CheckBox1); },
+         [](S &s) { tick(s.lowPassBox); },
          [](Encoder &e) { e.useLPF = true; },
          {{lowPass, {1, 0}}, {psycho, {0, 0}}},
          {vbr}},
         {"psycho-acoustics box",
-         [](S &s) { tick(s.CheckBox2); },
+         [](S &s) { tick(s.psychoAcousticsBox); },
          [](Encoder &e) { e.usePsy = true; },
          {{psycho, {1, 0}}, {lowPass, {0, 0}}},
          {vbr}},
@@ -327,10 +327,10 @@ TEST_F(OptionsDialog, EachPriorityItemSetsThePriorityItNames)
         {"Time Critical", ThreadPriorities::tpTimeCritical},
     };
     // From the far end first, so that every pick is a change.
-    pick(settings->ComboBox5, "Time Critical");
+    pick(settings->priorityBox, "Time Critical");
     for (const auto &[text, priority] : cases) {
         SCOPED_TRACE(text);
-        pick(settings->ComboBox5, text);
+        pick(settings->priorityBox, text);
         Encoder expected;
         expected.priority = priority;
         EXPECT_EQ(held(gogo()), expected);
@@ -343,13 +343,13 @@ TEST_F(OptionsDialog, RefusalDuringAnEncodeRevertsTheControl)
 {
     using S = Tsettings;
     const std::pair<const char *, std::function<void(S &)>> cases[] = {
-        {"bit rate", [](S &s) { pick(s.ComboBox2, "192"); }},
-        {"mode", [](S &s) { pick(s.ComboBox4, "Mono"); }},
-        {"emphasis", [](S &s) { pick(s.ComboBox1, "CCIT"); }},
-        {"quality", [](S &s) { QTest::keyClick(s.TrackBar1, Qt::Key_Right); }},
-        {"VBR box", [](S &s) { tick(s.CheckBox6); }},
-        {"low-pass box", [](S &s) { tick(s.CheckBox1); }},
-        {"psycho-acoustics box", [](S &s) { tick(s.CheckBox2); }},
+        {"bit rate", [](S &s) { pick(s.bitRateBox, "192"); }},
+        {"mode", [](S &s) { pick(s.modeBox, "Mono"); }},
+        {"emphasis", [](S &s) { pick(s.emphasisBox, "CCIT"); }},
+        {"quality", [](S &s) { QTest::keyClick(s.vbrQualitySlider, Qt::Key_Right); }},
+        {"VBR box", [](S &s) { tick(s.vbrBox); }},
+        {"low-pass box", [](S &s) { tick(s.lowPassBox); }},
+        {"psycho-acoustics box", [](S &s) { tick(s.psychoAcousticsBox); }},
     };
     click("ToolButton7");
     startHeldEncode();
@@ -363,13 +363,13 @@ TEST_F(OptionsDialog, RefusalDuringAnEncodeRevertsTheControl)
         EXPECT_EQ(held(gogo()), before);
         // The dialog shows the encoder's settings again.
         const Tsettings fresh(gogo());
-        EXPECT_EQ(settings->ComboBox2->currentText(), fresh.ComboBox2->currentText());
-        EXPECT_EQ(settings->ComboBox4->currentText(), fresh.ComboBox4->currentText());
-        EXPECT_EQ(settings->ComboBox1->currentText(), fresh.ComboBox1->currentText());
-        EXPECT_EQ(settings->TrackBar1->value(), fresh.TrackBar1->value());
-        EXPECT_EQ(settings->CheckBox6->isChecked(), fresh.CheckBox6->isChecked());
-        EXPECT_EQ(settings->CheckBox1->isChecked(), fresh.CheckBox1->isChecked());
-        EXPECT_EQ(settings->CheckBox2->isChecked(), fresh.CheckBox2->isChecked());
+        EXPECT_EQ(settings->bitRateBox->currentText(), fresh.bitRateBox->currentText());
+        EXPECT_EQ(settings->modeBox->currentText(), fresh.modeBox->currentText());
+        EXPECT_EQ(settings->emphasisBox->currentText(), fresh.emphasisBox->currentText());
+        EXPECT_EQ(settings->vbrQualitySlider->value(), fresh.vbrQualitySlider->value());
+        EXPECT_EQ(settings->vbrBox->isChecked(), fresh.vbrBox->isChecked());
+        EXPECT_EQ(settings->lowPassBox->isChecked(), fresh.lowPassBox->isChecked());
+        EXPECT_EQ(settings->psychoAcousticsBox->isChecked(), fresh.psychoAcousticsBox->isChecked());
     }
     gogoDouble_setFrameGate(0);
 }
@@ -377,10 +377,10 @@ TEST_F(OptionsDialog, RefusalDuringAnEncodeRevertsTheControl)
 TEST_F(OptionsDialog, EveryStepOfARefusedMoveShowsTheMessageOnce)
 {
     startHeldEncode();
-    QTest::keyClick(settings->TrackBar1, Qt::Key_Right);
-    QTest::keyClick(settings->TrackBar1, Qt::Key_Right);
+    QTest::keyClick(settings->vbrQualitySlider, Qt::Key_Right);
+    QTest::keyClick(settings->vbrQualitySlider, Qt::Key_Right);
     EXPECT_EQ(shownBoxes().size(), 2u);
-    EXPECT_EQ(settings->TrackBar1->value(), 5);
+    EXPECT_EQ(settings->vbrQualitySlider->value(), 5);
     gogoDouble_setFrameGate(0);
 }
 
@@ -388,8 +388,8 @@ TEST_F(OptionsDialog, UncheckedSettingsTakeEffectDuringAnEncode)
 {
     startHeldEncode();
     Encoder expected = held(gogo());
-    pick(settings->ComboBox3, "160");
-    pick(settings->ComboBox5, "Lowest");
+    pick(settings->maxBitRateBox, "160");
+    pick(settings->priorityBox, "Lowest");
     expected.vbrHigh = 160;
     expected.priority = ThreadPriorities::tpLowest;
     EXPECT_EQ(held(gogo()), expected);
@@ -403,12 +403,12 @@ TEST_F(OptionsDialog, SettingsAndConfigureShowItOkHidesIt)
     click("ToolButton7");
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    pick(settings->ComboBox2, "256");
-    QTest::mouseClick(settings->Button1, Qt::LeftButton);
+    pick(settings->bitRateBox, "256");
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
     EXPECT_FALSE(settings->isVisible());
     click("Configure1");
     EXPECT_TRUE(settings->isVisible());
-    EXPECT_EQ(settings->ComboBox2->currentText(), "256") << "showing again keeps the positions";
+    EXPECT_EQ(settings->bitRateBox->currentText(), "256") << "showing again keeps the positions";
 }
 
 TEST_F(OptionsDialog, MainWindowTakesCommandsWhileItIsOpen)
