@@ -35,35 +35,12 @@ TSettingsRecord config;
 
 namespace {
 
-// The encoder settings the form stores for `gogo`.
+// The encoder settings the form stores for `gogo` where they differ from
+// the component's own defaults: the form adds the two newer units.
 void setFormProperties(TGogoTea &gogo)
 {
-    gogo.SetPriority(ThreadPriorities::tpIdle);
-    gogo.SetFrequency(100);
-    gogo.SetProcessors(1);
-    gogo.SetEmphasis(TGogoTea::_NO_EMPH);
-    gogo.SetUsePsyAnalize(false);
-    gogo.SetUseLPF(false);
-    gogo.SetUseVBR(false);
-    gogo.SetVBRLevel(5);
     gogo.SetOptimization({TGogoTea::_USE_MMX, TGogoTea::_USE_3DNOW, TGogoTea::_USE_KNI, TGogoTea::_USE_EX_3DNOW,
                           TGogoTea::_USE_SPC1, TGogoTea::_USE_SPC2});
-    gogo.SetEncodeFormat(TGogoTea::_FORMAT_OF_MP3);
-    gogo.SetEncodeMode(TGogoTea::_FILE);
-    gogo.SetEncodeType(TGogoTea::_JOINT);
-    gogo.SetBitRate(128);
-    TExtFilter &filter = *gogo.ExtFilter();
-    filter.Low = 55;
-    filter.High = 70;
-    filter.Enabled = false;
-    TVBRBitrate &vbr = *gogo.VBRBitrate();
-    vbr.Enabled = false;
-    vbr.Low = 40;
-    vbr.High = 128;
-    TMSSetting &ms = *gogo.MSSetting();
-    ms.Enabled = false;
-    ms.Threshold = 75;
-    ms.Power = 66;
 }
 
 // The caption keys the form stores for `Language1`, in their order.
