@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "GogoSettings.h"
+#include "Processors.h"
 #include "gogo.h"
 
 #include <QCommandLineParser>
@@ -228,7 +229,7 @@ struct Parser {
 
 int CliOptions::allProcessors()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    return std::clamp(usableProcessors(), 1, kMaxThreads);
 }
 
 CliParseResult parseCommandLine(const QStringList &arguments)

@@ -13,6 +13,7 @@ struct TSettingsRecord {
     bool mode = false;
     int32_t samplerate = 0;
     int32_t language = 0;  // 999: none chosen
+    int32_t processors = 0;  // stored "processors"; 0: none stored, every usable processor
 
     bool operator==(const TSettingsRecord &) const = default;
 };

@@ -19,6 +19,7 @@
 #include "MakerInfo.h"
 #include "MessageBoxes.h"
 #include "ErrorReport.h"
+#include "Processors.h"
 #include "ProgramFolder.h"
 #include "pvlUrl.h"
 
@@ -188,6 +189,8 @@ void Tmain::bindHandlers()
 void Tmain::FormCreate()
 {
     LoadSettings(config);
+    // One file on every processor the program may run on, unless a number is stored.
+    gogo_->SetProcessors(config.processors > 0 ? config.processors : usableProcessors());
     QPalette palette = form_->toolBar->palette();
     palette.setColor(QPalette::Window, MainLayout::toolBarColor);
     palette.setColor(QPalette::Button, MainLayout::toolBarColor);

@@ -58,6 +58,8 @@ void LoadSettings(TSettingsRecord &config)
         registry.valueExists(QStringLiteral("bps")) ? readNumber(registry, QStringLiteral("samplerate"), 44100) : 44100;
     config.language =
         registry.valueExists(QStringLiteral("bps")) ? readNumber(registry, QStringLiteral("language"), 999) : 999;
+    // Only read: an administrator or a user who wants fewer threads stores it.
+    config.processors = readNumber(registry, QStringLiteral("processors"), 0);
     registry.closeKey();
 }
 

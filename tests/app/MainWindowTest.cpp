@@ -197,7 +197,7 @@ TEST_F(MainWindow, EncoderComponentAsTheFormStoresIt)
     const TGogoTea &gogo = window->gogo();
     EXPECT_EQ(gogo.Priority(), ThreadPriorities::tpIdle);
     EXPECT_EQ(gogo.Frequency(), 100);
-    EXPECT_EQ(gogo.Processors(), 1);
+    // Processors: every usable one, see StoredSettings.ProcessorsAreThoseTheProgramMayRunOnUnlessStored.
     EXPECT_EQ(gogo.Emphasis(), TGogoTea::_NO_EMPH);
     EXPECT_FALSE(gogo.UsePsyAnalize());
     EXPECT_FALSE(gogo.UseLPF());
