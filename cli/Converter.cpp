@@ -12,6 +12,7 @@ Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob>
     , view_(view)
     , jobs_(std::move(jobs))
     , stdinFd_(stdinFd)
+    , jobCount_(static_cast<int>(jobs_.size()))
 {
     encoder_.OnProgress = [this](TGogoTea *, int now, int all) { view_.progress(now, all); };
     encoder_.OnError = [this](TGogoTea *, int code) { onError(code); };
@@ -86,7 +87,7 @@ bool Converter::startWith(const std::function<void()> &calls)
     } catch (const EGogoTeaError &e) {
         feeder_.reset();
         const int code = encoder_.EncodeResult();
-        fail(code != 0 ? encoderErrorText(code) : QString::fromUtf8(e.what()));
+        fail(code != 0 ? encoderErrorText(code, encoder_.ErrorCause()) : QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         // No thread for the feeder, no memory: this file fails, the next may not.
         feeder_.reset();
@@ -139,7 +140,7 @@ void Converter::stdinReadFailed()
 
 void Converter::onError(int code)
 {
-    errorReason_ = encoderErrorText(code);
+    errorReason_ = encoderErrorText(code, encoder_.ErrorCause());
 }
 
 void Converter::onFinish(bool aborted)
@@ -150,6 +151,7 @@ void Converter::onFinish(bool aborted)
     } else if (aborted) {
         view_.stopped(current_.source);
     } else {
+        ++converted_;
         view_.converted(current_.source, current_.destination);
     }
     startNext();
@@ -157,7 +159,7 @@ void Converter::onFinish(bool aborted)
 
 void Converter::fail(const QString &reason)
 {
-    anyFailed_ = true;
+    ++failed_;
     view_.failed(current_.source, reason);
 }
 
@@ -167,5 +169,7 @@ void Converter::reportFinished()
     if (ended_)
         return;
     ended_ = true;
-    emit finished(interrupted_ ? Interrupted : anyFailed_ ? SomeFailed : Success);
+    if (jobCount_ > 1)
+        view_.summary(converted_, failed_);
+    emit finished(interrupted_ ? Interrupted : failed_ > 0 ? SomeFailed : Success);
 }

@@ -55,6 +55,8 @@ private:
     ConversionJob current_;
     QString errorReason_;
     bool interrupted_ = false;
-    bool anyFailed_ = false;
+    int jobCount_ = 0;
+    int converted_ = 0;
+    int failed_ = 0;
     bool ended_ = false;
 };

@@ -80,6 +80,12 @@ void ProgressView::stopped(const QString &source)
     std::fprintf(err_, "wavforge-cli: %s: stopped, nothing written\n", local(shownName(source)).constData());
 }
 
+void ProgressView::summary(int converted, int failed)
+{
+    endBar();
+    std::fprintf(err_, "wavforge-cli: %d converted, %d failed\n", converted, failed);
+}
+
 void ProgressView::failed(const QString &source, const QString &reason)
 {
     endBar();

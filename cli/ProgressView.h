@@ -15,6 +15,8 @@ public:
     void converted(const QString &source, const QString &destination);
     void stopped(const QString &source);
     void failed(const QString &source, const QString &reason);
+    // After several files: how many were converted and how many failed.
+    void summary(int converted, int failed);
 
 private:
     void drawBar(int percent);

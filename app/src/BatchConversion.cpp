@@ -1,5 +1,7 @@
 #include "BatchConversion.h"
 
+#include "DesktopSession.h"
+#include "EncoderErrors.h"
 #include "FileList.h"
 #include "GogoTea.h"
 #include "MessageBoxes.h"
@@ -21,12 +23,13 @@ QString fileNameOf(const QString &path)
 }  // namespace
 
 BatchConversion::BatchConversion(FileList &files, TGogoTea &gogo, FlatProgressBar &progress, StatusPanels &status,
-                                 QWidget &window)
+                                 QWidget &window, platform::DesktopSession &desktop)
     : files_(files)
     , gogo_(gogo)
     , progress_(progress)
     , status_(status)
     , window_(window)
+    , desktop_(desktop)
 {}
 
 QString BatchConversion::destinationPath(const QString &source)
@@ -48,18 +51,30 @@ void BatchConversion::Convert()
     // Set before the row goes: while a file is being encoded the component
     // refuses it with its busy error and the list stays as it was.
     gogo_.SetSourceFile(source);
+    total_ = files_.count();
+    ended_ = 0;
+    failures_.clear();
+    current_ = source;
+    desktop_.inhibitSleep(QStringLiteral("Converting WAV files to MP3"));
     files_.removeTop();
     status_.setText(0, QStringLiteral("Process file ") + fileNameOf(source));
     gogo_.SetDestinationFile(destinationPath(source));
     gogo_.StartEncode();
 }
 
+void BatchConversion::gogoError(int ErrorCode)
+{
+    failures_.push_back({current_, encoderErrorText(ErrorCode, gogo_.ErrorCause())});
+}
+
 void BatchConversion::gogoFinish()
 {
+    ++ended_;
     if (files_.isEmpty()) {
         progress_.setPosition(0);
         status_.setText(0, QStringLiteral("Conversion compleate"));
         status_.setText(1, QString());
+        finishBatch();
         return;
     }
     const QString source = files_.sourcePath(0);
@@ -68,8 +83,31 @@ void BatchConversion::gogoFinish()
     start(source);
 }
 
+void BatchConversion::finishBatch()
+{
+    desktop_.releaseSleep();
+    desktop_.hideProgress();
+    const int failed = static_cast<int>(failures_.size());
+    if (!window_.isActiveWindow())
+        desktop_.notify(QStringLiteral("Conversion compleate"),
+                        QStringLiteral("%1 converted, %2 failed").arg(ended_ - failed).arg(failed));
+    reportFailures();
+}
+
+void BatchConversion::reportFailures() const
+{
+    if (failures_.empty())
+        return;
+    QString text = QStringLiteral("These files were not converted:\n");
+    for (const Failure &failure : failures_)
+        text += QStringLiteral("\n%1: %2").arg(failure.source, failure.reason);
+    platform::MessageBoxes::current().show(&window_, text, QStringLiteral("Error!"), platform::MessageIcon::None,
+                                           platform::MessageButtons::Ok);
+}
+
 void BatchConversion::start(const QString &source)
 {
+    current_ = source;
     gogo_.SetSourceFile(source);
     gogo_.SetDestinationFile(destinationPath(source));
     gogo_.StartEncode();
@@ -83,6 +121,8 @@ void BatchConversion::gogoProgress(int nowFrames, int AllFrames)
     const int64_t percent = int64_t(nowFrames) * 100 / AllFrames;
     progress_.setPosition(int(std::clamp<int64_t>(percent, INT32_MIN, INT32_MAX)));
     status_.setText(1, QStringLiteral("Progress: %1%").arg(percent));
+    if (total_ > 0)
+        desktop_.showProgress((ended_ + double(nowFrames) / AllFrames) / total_);
 }
 
 void BatchConversion::Cancel()

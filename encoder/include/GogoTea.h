@@ -187,6 +187,9 @@ public:
     TEncodeType EncodeType() const { return encodeType_; }
     void SetEncodeType(TEncodeType value);
     int EncodeResult() const { return encodeResult_; }
+    // What caused the library's last reported failure where it knows: an
+    // errno value or a GOGO_CAUSE_ value (gogo.h); 0 otherwise.
+    int ErrorCause() const { return errorCause_; }
     int BitRate() const { return bitRate_; }
     void SetBitRate(int value);
     const TExtFilter *ExtFilter() const { return extFilter_; }
@@ -257,5 +260,7 @@ private:
     TEncodeMode encodeMode_ = _FILE;
     TEncodeType encodeType_ = _JOINT;
     int32_t encodeResult_ = 0;
+    int32_t errorCause_ = 0;
+    int32_t pendingCause_ = 0;
     int bitRate_ = 128;
 };

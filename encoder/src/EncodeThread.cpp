@@ -134,7 +134,7 @@ void TEncodeThread::EncodeFrame()
         Notify(WM_GOGO_INPUTEND, 0);
         Notify(WM_GOGO_PROGRESS, FFrameTotal, FFrameTotal);
     } else {
-        Notify(WM_GOGO_ERROR, result);
+        Notify(WM_GOGO_ERROR, result, libraryErrorCause());
         encoding_ = false;
     }
     std::this_thread::sleep_for(PauseBeforeClose);

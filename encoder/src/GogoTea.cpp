@@ -170,6 +170,7 @@ void TGogoTea::PrepareEncode()
 
     encodeResult_ = CallCountingFault(GogoDefs::MPGE_detectConfigure);
     if (encodeResult_ != GOGO_OK) {
+        errorCause_ = libraryErrorCause();
         FPrepared = false;
         throw EGogoTeaError(ComponentMessages::SettingsRejected);
     }
@@ -189,12 +190,14 @@ void TGogoTea::NotifyWndProc(const GogoMessage &notice)
         // handler's next StartEncode would have to wait for that close; so the
         // error waits for the finish notice, which comes after it.
         pendingError_ = int32_t(notice.wParam);
+        pendingCause_ = int32_t(notice.lParam);
         break;
     case WM_GOGO_FINISH:
         isEncoding_ = false;
         FPrepared = false;
         if (const std::optional<int32_t> code = std::exchange(pendingError_, std::nullopt)) {
             encodeResult_ = *code;
+            errorCause_ = pendingCause_;
             if (const TGogoTeaEncodeError handler = OnError)
                 platform::runReported([&] { handler(this, int(*code)); });
             // The handler started the next encode: this finish was the old one's.

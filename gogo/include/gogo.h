@@ -79,7 +79,18 @@ enum {
                                      with item 18 only; default LAME's */
     GOGO_ITEM_EXT_FILTER = 31,    /* value1 Low, value2 High, percent of the source's Nyquist frequency,
                                      0 <= Low < High <= 100; overrides item 9; default off */
-    GOGO_ITEM_MS_PARAM = 32       /* value1 threshold, value2 power, percent 0 to 100 each; default LAME's */
+    GOGO_ITEM_MS_PARAM = 32,      /* value1 threshold, value2 power, percent 0 to 100 each; default LAME's */
+    GOGO_ITEM_ERROR_CAUSE = 40    /* MPGE_getConfigure only, in any phase after MPGE_initializeWork: what
+                                     caused the last call that failed, as an errno value (ENAMETOOLONG,
+                                     EACCES, EROFS, ENOSPC, ...) or a GOGO_CAUSE_ value; 0 when nothing
+                                     more is known or nothing failed since MPGE_initializeWork */
+};
+
+/* Causes of a failure of the library's own (GOGO_ITEM_ERROR_CAUSE), negative
+ * so that they never meet an errno value. */
+enum {
+    GOGO_CAUSE_WRITE_PROTECTED = -1, /* the destination exists and its permission bits allow no writing */
+    GOGO_CAUSE_SOURCE_CUT_SHORT = -2 /* the source ended before the length its header gives */
 };
 
 /* Input modes of GOGO_ITEM_INPUT value1. */

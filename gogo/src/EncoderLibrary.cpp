@@ -21,6 +21,7 @@ int32_t EncoderLibrary::initializeWork()
     settings_ = EncoderSettings{};
     refusedItem_ = GOGO_OK;
     frameTotal_ = 0;
+    lastCause_ = 0;
     phase_ = Phase::Configuring;
     return GOGO_OK;
 }
@@ -42,6 +43,10 @@ int32_t EncoderLibrary::getConfigure(uint32_t item, int32_t *value) const
         return GOGO_ERR_ARGUMENT;
     if (phase_ == Phase::Idle)
         return GOGO_ERR_SEQUENCE;
+    if (item == GOGO_ITEM_ERROR_CAUSE) {
+        *value = lastCause_;
+        return GOGO_OK;
+    }
     if (item == GOGO_ITEM_FRAME_TOTAL) {
         if (!detected())
             return GOGO_ERR_SEQUENCE;

@@ -20,6 +20,8 @@ public:
     int32_t processFrame();
     int32_t closeCoder();
     int32_t endCoder();
+    // The entry points note what caused each failure, for GOGO_ITEM_ERROR_CAUSE.
+    void noteFailure(int32_t cause) { lastCause_ = cause; }
 
 private:
     enum class Phase {
@@ -38,6 +40,7 @@ private:
     int32_t refusedItem_ = GOGO_OK;  // first item refusal, reported by detect
     std::unique_ptr<Encode> job_;
     int32_t frameTotal_ = 0;
+    int32_t lastCause_ = 0;
 };
 
 // The process-wide instance behind the entry points.

@@ -3,6 +3,7 @@
 #include "GogoError.h"
 #include "gogo.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace gogo {
@@ -11,14 +12,14 @@ std::size_t readAt(int fd, void *buffer, std::size_t count, std::uint64_t offset
 {
     const long long done = platform::readFullyAt(fd, buffer, count, offset);
     if (done < 0)
-        throw GogoError(GOGO_ERR_READ);
+        throw GogoError(GOGO_ERR_READ, errno);
     return static_cast<std::size_t>(done);
 }
 
 void writeAt(int fd, const void *buffer, std::size_t count, std::uint64_t offset)
 {
     if (platform::writeFullyAt(fd, buffer, count, offset) != 0)
-        throw GogoError(GOGO_ERR_WRITE);
+        throw GogoError(GOGO_ERR_WRITE, errno);
 }
 
 bool sameExistingFile(const std::string &a, const std::string &b)

@@ -15,7 +15,7 @@ FileDescriptor openForReading(const std::string &path)
 {
     platform::RegularFile file = platform::openRegularFile(path.c_str());
     if (!file.fd.valid())
-        throw GogoError(GOGO_ERR_INPUT_OPEN);
+        throw GogoError(GOGO_ERR_INPUT_OPEN, errno);
     return std::move(file.fd);
 }
 
@@ -46,7 +46,7 @@ std::size_t FileSource::readAt(void *buffer, std::uint64_t first, std::size_t fr
     // The frame total was promised from the file's size: a file that shrinks
     // under us is a read failure, not an early end.
     if (gogo::readAt(fd_.get(), buffer, wanted * blockAlign, offset) < wanted * blockAlign)
-        throw GogoError(GOGO_ERR_READ);
+        throw GogoError(GOGO_ERR_READ, GOGO_CAUSE_SOURCE_CUT_SHORT);
     return wanted;
 }
 

@@ -5,6 +5,7 @@
 #include "SystemInfo.h"
 #include "gogo.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -16,10 +17,13 @@ int32_t guarded(Call &&call) noexcept
     try {
         return call();
     } catch (const gogo::GogoError &error) {
+        gogo::library().noteFailure(error.cause());
         return error.code();
     } catch (const std::bad_alloc &) {
+        gogo::library().noteFailure(ENOMEM);
         return GOGO_ERR_NO_MEMORY;
     } catch (...) {
+        gogo::library().noteFailure(0);
         return GOGO_ERR_FAULT;
     }
 }

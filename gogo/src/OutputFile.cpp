@@ -71,6 +71,16 @@ void syncFolderOf(const std::string &path)
         (void)::fsync(fd.get());
 }
 
+// An existing file whose permission bits allow no writing is never
+// replaced: renaming over it would ignore them, and root passes every access
+// check, so the bits themselves decide.
+void refuseWriteProtected(const std::string &destination)
+{
+    struct stat info {};
+    if (::stat(destination.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0)
+        throw GogoError(GOGO_ERR_OUTPUT_CREATE, GOGO_CAUSE_WRITE_PROTECTED);
+}
+
 class ReplacingFile final : public OutputFile {
 public:
     explicit ReplacingFile(std::string destination)
@@ -79,7 +89,7 @@ public:
         , fd_(::mkostemp(tempPath_.data(), O_CLOEXEC))
     {
         if (!fd_.valid())
-            throw GogoError(GOGO_ERR_OUTPUT_CREATE);
+            throw GogoError(GOGO_ERR_OUTPUT_CREATE, errno);
     }
 
     ~ReplacingFile() override
@@ -102,9 +112,11 @@ private:
 
     void complete() override
     {
+        // Made write-protected while it was encoded: still never replaced.
+        refuseWriteProtected(destination_);
         if (::fchmod(fd_.get(), newFileMode()) != 0 || ::fsync(fd_.get()) != 0 || fd_.close() != 0
             || std::rename(tempPath_.c_str(), destination_.c_str()) != 0)
-            throw GogoError(GOGO_ERR_WRITE);
+            throw GogoError(GOGO_ERR_WRITE, errno);
         committed_ = true;
         // Without this a power cut right after "finished" can lose the rename.
         // The file is in place whatever it gives, and a rename cannot be taken
@@ -149,11 +161,11 @@ public:
     {
         struct stat info {};
         if (!fd_.valid() || ::fstat(fd_.get(), &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)))
-            throw GogoError(GOGO_ERR_OUTPUT_CREATE);
+            throw GogoError(GOGO_ERR_OUTPUT_CREATE, errno);
         // Writes then wait for a slow reader as usual.
         const int flags = ::fcntl(fd_.get(), F_GETFL);
         if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-            throw GogoError(GOGO_ERR_OUTPUT_CREATE);
+            throw GogoError(GOGO_ERR_OUTPUT_CREATE, errno);
     }
 
     bool canGoBack() const override { return false; }
@@ -161,14 +173,14 @@ public:
 private:
     void put(std::uint64_t, std::span<const unsigned char> bytes) override
     {
-        if (writeWithoutSigpipe(fd_.get(), bytes) != 0)
-            throw GogoError(GOGO_ERR_WRITE);
+        if (const int error = writeWithoutSigpipe(fd_.get(), bytes); error != 0)
+            throw GogoError(GOGO_ERR_WRITE, error);
     }
 
     void complete() override
     {
         if (fd_.close() != 0)
-            throw GogoError(GOGO_ERR_WRITE);
+            throw GogoError(GOGO_ERR_WRITE, errno);
     }
 
     FileDescriptor fd_;
@@ -217,8 +229,12 @@ DestinationKind destinationKind(const std::string &destination)
     struct stat info {};
     // A name that does not exist (or cannot be looked at) is for the
     // temporary file to try.
-    if (::stat(destination.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+    if (::stat(destination.c_str(), &info) != 0)
         return DestinationKind::File;
+    if (S_ISREG(info.st_mode)) {
+        refuseWriteProtected(destination);
+        return DestinationKind::File;
+    }
     if (S_ISDIR(info.st_mode))
         throw GogoError(GOGO_ERR_OUTPUT_FOLDER);
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
