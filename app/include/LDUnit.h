@@ -15,6 +15,9 @@
 class TGogoTea;
 class TLanguage;
 class TpvlUrl;
+namespace platform {
+class DesktopSession;
+}
 class MainForm;
 class FileList;
 class BatchConversion;
@@ -76,6 +79,7 @@ public slots:
     void About1Click();
     void gogoProgress(TGogoTea *Sender, int nowFrames, int AllFrames);
     void gogoFinish(TGogoTea *Sender, bool IsAborted);
+    void gogoError(TGogoTea *Sender, int ErrorCode);
 
     void Exit1Click();
 
@@ -95,6 +99,7 @@ private:
     TLanguage *Language1_;
     TpvlUrl *url_;
     std::unique_ptr<FileList> files_;
+    std::unique_ptr<platform::DesktopSession> desktop_;
     std::unique_ptr<BatchConversion> batch_;
     FileChooser chooseFiles_;
     QWidget *settings_ = nullptr;

@@ -13,6 +13,7 @@
 #include "WavSources.h"
 
 #include "ComponentTree.h"
+#include "DesktopSession.h"
 #include "GogoTea.h"
 #include "HelpSystem.h"
 #include "Lang.h"
@@ -127,6 +128,7 @@ Tmain::Tmain(QWidget *parent)
     gogo_->OnProgress = [this](TGogoTea *sender, int now, int all) {
         platform::runReported([&] { gogoProgress(sender, now, all); });
     };
+    gogo_->OnError = [this](TGogoTea *sender, int code) { platform::runReported([&] { gogoError(sender, code); }); };
     gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { platform::runReported([&] { gogoFinish(sender, aborted); }); };
 
     Language1_ = new TLanguage(this);
@@ -138,7 +140,10 @@ Tmain::Tmain(QWidget *parent)
     url_->setObjectName(QStringLiteral("url"));
 
     files_ = std::make_unique<FileList>(*form_->files);
-    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this);
+    desktop_ = std::make_unique<platform::DesktopSession>(
+        platform::DesktopIdentity{QStringLiteral("org.wavforge.Wavforge"), applicationTitle, QStringLiteral("wavforge")});
+    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this,
+                                               *desktop_);
     bindHandlers();
     platform::ComponentTree::addWindow(this);
 
@@ -330,6 +335,11 @@ void Tmain::gogoProgress(TGogoTea *, int nowFrames, int AllFrames)
 }
 
 // IsAborted is not consulted: every finish goes on with the next row.
+void Tmain::gogoError(TGogoTea *, int ErrorCode)
+{
+    batch_->gogoError(ErrorCode);
+}
+
 void Tmain::gogoFinish(TGogoTea *, bool)
 {
     batch_->gogoFinish();
