@@ -112,7 +112,9 @@ private:
 
     void complete() override
     {
-        // Made write-protected while it was encoded: still never replaced.
+        // Looked at when the new file is complete, as the rename would: the
+        // file fails like any other that cannot be put in place, and a batch
+        // goes on with the next.
         refuseWriteProtected(destination_);
         if (::fchmod(fd_.get(), newFileMode()) != 0 || ::fsync(fd_.get()) != 0 || fd_.close() != 0
             || std::rename(tempPath_.c_str(), destination_.c_str()) != 0)
@@ -229,12 +231,8 @@ DestinationKind destinationKind(const std::string &destination)
     struct stat info {};
     // A name that does not exist (or cannot be looked at) is for the
     // temporary file to try.
-    if (::stat(destination.c_str(), &info) != 0)
+    if (::stat(destination.c_str(), &info) != 0 || S_ISREG(info.st_mode))
         return DestinationKind::File;
-    if (S_ISREG(info.st_mode)) {
-        refuseWriteProtected(destination);
-        return DestinationKind::File;
-    }
     if (S_ISDIR(info.st_mode))
         throw GogoError(GOGO_ERR_OUTPUT_FOLDER);
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using EndToEnd = MainWindowFixture;
@@ -45,6 +47,33 @@ TEST_F(EndToEnd, ThreeFilesBecomeThreeMp3FilesOfTheirTone)
         EXPECT_NEAR(double(audio.frames()), double(frames[i]), 1152.0) << tones[i].first;
         EXPECT_GT(gogotest::toneShare(audio.channel(0), rate, tones[i].second), 0.9) << tones[i].first;
     }
+}
+
+// A batch where files fail during their encode: the batch goes on, ends as
+// ever, and then one box names each failed file with the real cause.
+TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
+{
+    const gogotest::Bytes tone = gogotest::toneWav({2, 44100, 16}, 44100, 440.0);
+    const QString longName(255, u'x');  // its MP3's name is 4 bytes too long
+    chosen << file(QStringLiteral("a.wav"), tone) << file(longName, tone) << file(QStringLiteral("c.wav"), tone);
+    const QString protectedMp3 = folderPath() + QStringLiteral("/c.mp3");
+    gogotest::writeFile(protectedMp3.toStdString(), {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(QFile::encodeName(protectedMp3).constData(), 0444), 0);
+    click("ToolButton1");
+    window->gogo().SetPriority(ThreadPriorities::tpNormal);
+    click("ToolButton4");
+
+    ASSERT_TRUE(waitUntil([&] { return panel(0) == u"Conversion compleate"; })) << panel(0).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].caption, QStringLiteral("Error!"));
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("These files were not converted:\n\n%1/%2: writing the output failed: "
+                                                   "the name is too long for the file system\n%3: cannot create the "
+                                                   "output file: write-protected")
+                                        .arg(folderPath(), longName, chosen[2]));
+    EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/a.mp3")));
+    EXPECT_EQ(gogotest::readFile(protectedMp3.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);
 }
 
 }  // namespace
