@@ -104,6 +104,6 @@ private:
 
     std::atomic<uint64_t> baton_{0};
     std::atomic<uint32_t> held_{0};  // the runner whose scheduling is being changed
-    std::list<Runner> runners_;  // the threads not yet joined, oldest first
+    std::list<Runner> runners_;      // the threads not yet joined, oldest first
     uint32_t lastNumber_ = 0;
 };

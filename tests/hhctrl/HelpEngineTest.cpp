@@ -12,15 +12,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QSet>
-#include <QtEndian>
-#include <QTreeWidgetItemIterator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
