@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -165,7 +166,11 @@ public:
     static FileDescriptor take(FileDescriptor file, const QString &hivePath)
     {
         auto wait = std::make_shared<LockWait>(std::move(file));
-        std::thread([wait] { wait->block(); }).detach();
+        try {
+            std::thread([wait] { wait->block(); }).detach();
+        } catch (const std::system_error &error) {
+            raise(Action::Lock, hivePath, error.code().value());
+        }
         std::unique_lock guard(wait->lock_);
         if (!wait->decided_.wait_for(guard, lockWait, [&wait] { return wait->done_; })) {
             wait->abandoned_ = true;
