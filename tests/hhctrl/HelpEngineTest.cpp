@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chm_lib.h>
+
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <sys/resource.h>
 
@@ -319,6 +322,34 @@ TEST_F(HelpEngine, UnreadableFilesAndUnknownRequestsShowNothing)
         EXPECT_EQ(htmlHelp(nullptr, nullptr, command, 0), nullptr) << command;
         EXPECT_FALSE(windowShown());
     }
+}
+
+// The context map names each mapped page as the project does, not by the
+// build folder's path: a reader finds it without guessing at a path's tail.
+TEST(HelpFileContextMap, NamesThePagesAsTheProjectDoes)
+{
+    chmFile *file = chm_open(QFile::encodeName(kHelpFile).constData());
+    ASSERT_NE(file, nullptr);
+    const auto object = [file](const char *path) {
+        chmUnitInfo unit{};
+        QByteArray bytes;
+        if (chm_resolve_object(file, path, &unit) == CHM_RESOLVE_SUCCESS) {
+            bytes.resize(qsizetype(unit.length));
+            bytes.resize(qsizetype(chm_retrieve_object(file, &unit, reinterpret_cast<unsigned char *>(bytes.data()), 0,
+                                                       LONGINT64(unit.length))));
+        }
+        return bytes;
+    };
+    const QByteArray ivb = object("/#IVB");
+    const QByteArray strings = object("/#STRINGS");
+    chm_close(file);
+
+    std::map<quint32, QByteArray> topics;
+    for (qsizetype at = 4; at + 8 <= ivb.size(); at += 8) {
+        const quint32 offset = qFromLittleEndian<quint32>(ivb.constData() + at + 4);
+        topics[qFromLittleEndian<quint32>(ivb.constData() + at)] = QByteArray(strings.constData() + offset);
+    }
+    EXPECT_EQ(topics, (std::map<quint32, QByteArray>{{1000, "main_window.htm"}, {1001, "options.htm"}}));
 }
 
 // Damaged and hostile help files, made here from the built one and with the
