@@ -168,8 +168,8 @@ struct Parser {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.addOptions({bitRate, maxBitRate, mode, vbr, emphasis, psy, lowPass, extFilter, msSetting, unitList,
                            priorityOption, format, threads, output, help, version});
-        parser.addPositionalArgument("FILE", "WAV files or folders of them (read recursively) to convert, or - for standard input.",
-                                     "FILE...");
+        parser.addPositionalArgument(
+            "FILE", "WAV files or folders of them (read recursively) to convert, or - for standard input.", "FILE...");
     }
 
     CliOptions read() const

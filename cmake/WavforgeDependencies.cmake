@@ -29,5 +29,8 @@ set_target_properties(chm::chm PROPERTIES
 # The desktop's default applications (the HTML handler) come from GIO.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
-# The help compiler, run at build time.
+# The help compiler, built at build time from the help library that chmcmd
+# is made of (helpfile/CompileHelp.pas); chmcmd itself makes hostile help
+# files in the tests.
+find_program(FPC fpc REQUIRED)
 find_program(CHMCMD chmcmd REQUIRED)

@@ -14,6 +14,7 @@ packages=(
   mpg123
   libchm-dev
   fp-utils
+  fp-compiler fp-units-misc
   libglib2.0-dev
   appstream
   desktop-file-utils

@@ -19,10 +19,10 @@ enum Column { FileColumn, FormatColumn, PathColumn, LengthColumn, SizeColumn };
 class EFOpenError : public std::runtime_error {
 public:
     EFOpenError(const QString &path, int error)
-        : std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                 .arg(path, error ? QString::fromLocal8Bit(std::strerror(error))
-                                                  : QStringLiteral("Not a regular file"))
-                                 .toStdString())
+        : std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\". %2")
+                .arg(path, error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("Not a regular file"))
+                .toStdString())
     {}
 };
 

@@ -19,8 +19,8 @@ Expansion expand(const QStringList &names)
     const platform::ExpandedNames found = platform::expandFolders(native);
     Expansion expansion;
     for (const auto &file : found.files)
-        expansion.sources.push_back({platform::FileNames::fromNative(QByteArray::fromStdString(file.path)),
-                                     file.inFolder});
+        expansion.sources.push_back(
+            {platform::FileNames::fromNative(QByteArray::fromStdString(file.path)), file.inFolder});
     for (const std::string &path : found.skipped)
         expansion.skipped << platform::FileNames::fromNative(QByteArray::fromStdString(path));
     return expansion;

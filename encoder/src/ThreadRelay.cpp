@@ -43,7 +43,7 @@ ThreadRelay::ThreadRelay(const char *name, Leg leg, std::function<void()> wake, 
     Runner &first = spawn(priority);
     baton_.store(Baton{first.number, first.number, false}.packed());
     first.chosen->store(true);
-    baton_.notify_all();
+    announceChange();
 }
 
 ThreadRelay::~ThreadRelay()
@@ -61,8 +61,14 @@ ThreadRelay::Baton ThreadRelay::update(Change change)
         next = Baton::unpack(word);
         change(next);
     } while (!baton_.compare_exchange_weak(word, next.packed()));
-    baton_.notify_all();
+    announceChange();
     return next;
+}
+
+void ThreadRelay::announceChange()
+{
+    changes_.fetch_add(1);
+    changes_.notify_all();
 }
 
 bool ThreadRelay::handOverDue() const
@@ -96,7 +102,7 @@ void ThreadRelay::setPriority(TThreadPriority priority)
             baton.designated = number;
     });
     fresh->chosen->store(true);
-    baton_.notify_all();
+    announceChange();
     wake_();
 }
 
@@ -136,14 +142,14 @@ bool ThreadRelay::waitForBaton(uint32_t number, const std::atomic<bool> &chosen)
     // tells that a word read after it no longer designating this thread
     // means superseded, not yet to come.
     for (;;) {
+        const uint32_t seen = changes_.load();
         const bool designatedOnce = chosen.load();
-        const uint64_t word = baton_.load();
-        const Baton baton = Baton::unpack(word);
+        const Baton baton = Baton::unpack(baton_.load());
         if (baton.holder == number)
             return true;
         if (baton.finished || (baton.designated != number && designatedOnce))
             return false;
-        baton_.wait(word);
+        changes_.wait(seen);
     }
 }
 

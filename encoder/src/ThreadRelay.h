@@ -97,13 +97,18 @@ private:
     // Changes the baton word with `change`, which sees the current state.
     template <class Change>
     Baton update(Change change);
+    void announceChange();
 
     const char *name_;
     Leg leg_;
     std::function<void()> wake_;
 
     std::atomic<uint64_t> baton_{0};
+    // Counts the changes of the baton word and of the runners' chosen marks;
+    // waiting threads sleep on it, not on the word, which may change and
+    // change back between their look and their sleep.
+    std::atomic<uint32_t> changes_{0};
     std::atomic<uint32_t> held_{0};  // the runner whose scheduling is being changed
-    std::list<Runner> runners_;  // the threads not yet joined, oldest first
+    std::list<Runner> runners_;      // the threads not yet joined, oldest first
     uint32_t lastNumber_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "ChmArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtEndian>
 
 #include <chm_lib.h>
 
@@ -10,10 +13,34 @@ namespace {
 
 // Larger objects are taken for damage rather than allocated.
 constexpr LONGUINT64 kMaxObjectSize = 64u * 1024u * 1024u;
+// A help file has some hundred objects; a listing that goes on past this is
+// a damaged directory.
+constexpr qsizetype kMaxListed = 100000;
+// The largest window LZX knows: no reset block is longer.
+constexpr quint64 kMaxLzxBlock = 2u * 1024u * 1024u;
 
+const char *const kResetTable =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+constexpr LONGUINT64 kResetTableHeader = 40;
+constexpr int kUncompressedLengthAt = 16;
+constexpr int kCompressedLengthAt = 24;
+constexpr int kBlockLengthAt = 32;
+
+struct Listing {
+    QStringList paths;
+    QSet<QString> seen;
+};
+
+// chm_enumerate follows each directory chunk's link to the next one, also
+// back to one it has read: a path seen again ends the walk.
 int collectFile(chmFile *, chmUnitInfo *unit, void *context)
 {
-    static_cast<QStringList *>(context)->append(QString::fromUtf8(unit->path));
+    auto &listing = *static_cast<Listing *>(context);
+    const QString path = QString::fromUtf8(unit->path);
+    if (listing.paths.size() >= kMaxListed || listing.seen.contains(path))
+        return CHM_ENUMERATOR_SUCCESS;
+    listing.seen.insert(path);
+    listing.paths.append(path);
     return CHM_ENUMERATOR_CONTINUE;
 }
 
@@ -29,7 +56,26 @@ std::unique_ptr<ChmArchive> ChmArchive::open(const QString &fileName)
     chmFile *file = chm_open(QFile::encodeName(fileName).constData());
     if (!file)
         return nullptr;
-    return std::unique_ptr<ChmArchive>(new ChmArchive(file));
+    std::unique_ptr<ChmArchive> archive(new ChmArchive(file, quint64(QFileInfo(fileName).size())));
+    return archive->readResetTable() ? std::move(archive) : nullptr;
+}
+
+// chmlib sizes its decompression buffer by the reset table's block length
+// without a look at it: a damaged one makes it allocate gigabytes for a
+// small file. So the table's lengths are checked against the file first.
+bool ChmArchive::readResetTable()
+{
+    chmUnitInfo unit{};
+    if (chm_resolve_object(m_file.get(), kResetTable, &unit) != CHM_RESOLVE_SUCCESS)
+        return true;  // nothing compressed
+    unsigned char header[kResetTableHeader];
+    if (unit.space != CHM_UNCOMPRESSED || unit.length < kResetTableHeader
+        || chm_retrieve_object(m_file.get(), &unit, header, 0, kResetTableHeader) != LONGINT64(kResetTableHeader))
+        return false;
+    const quint64 compressed = qFromLittleEndian<quint64>(header + kCompressedLengthAt);
+    const quint64 block = qFromLittleEndian<quint64>(header + kBlockLengthAt);
+    m_uncompressedSize = qFromLittleEndian<quint64>(header + kUncompressedLengthAt);
+    return block > 0 && block <= kMaxLzxBlock && compressed <= m_fileSize;
 }
 
 std::optional<QByteArray> ChmArchive::read(const QString &path) const
@@ -37,7 +83,9 @@ std::optional<QByteArray> ChmArchive::read(const QString &path) const
     chmUnitInfo unit{};
     if (chm_resolve_object(m_file.get(), path.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
-    if (unit.length > kMaxObjectSize)
+    // The stated length against what the file can hold, before chmlib is asked.
+    const quint64 room = unit.space == CHM_UNCOMPRESSED ? m_fileSize : m_uncompressedSize;
+    if (unit.length > kMaxObjectSize || unit.start > room || unit.length > room - unit.start)
         return std::nullopt;
     QByteArray data(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
     if (unit.length == 0)
@@ -57,9 +105,9 @@ bool ChmArchive::contains(const QString &path) const
 
 QStringList ChmArchive::files() const
 {
-    QStringList paths;
-    chm_enumerate(m_file.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectFile, &paths);
-    return paths;
+    Listing listing;
+    chm_enumerate(m_file.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectFile, &listing);
+    return listing.paths;
 }
 
 }  // namespace hhctrl

@@ -14,23 +14,29 @@ namespace hhctrl {
 // A compiled help file opened through chmlib; closed with the object.
 class ChmArchive {
 public:
-    // Null when the file is missing or is no compiled help file.
+    // Null when the file is missing, is no compiled help file, or states
+    // lengths for its compressed data that it cannot hold.
     static std::unique_ptr<ChmArchive> open(const QString &fileName);
 
-    // The object's bytes; none when the file has no such object or it cannot
-    // be read whole. Paths start with '/'; case does not matter.
+    // The object's bytes; none when the file has no such object, states a
+    // length it cannot hold, or it cannot be read whole. Paths start with
+    // '/'; case does not matter.
     std::optional<QByteArray> read(const QString &path) const;
     bool contains(const QString &path) const;
-    // Every ordinary file object, such as "/index.htm".
+    // Every ordinary file object, such as "/index.htm", each once: a
+    // directory that leads back into itself ends the listing.
     QStringList files() const;
 
 private:
     struct Closer {
         void operator()(chmFile *file) const;
     };
-    explicit ChmArchive(chmFile *file) : m_file(file) {}
+    ChmArchive(chmFile *file, quint64 fileSize) : m_file(file), m_fileSize(fileSize) {}
+    bool readResetTable();
 
     std::unique_ptr<chmFile, Closer> m_file;
+    quint64 m_fileSize;
+    quint64 m_uncompressedSize = 0;
 };
 
 }  // namespace hhctrl

@@ -3,6 +3,10 @@
 #include "HelpUrl.h"
 
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
+
+#include <utility>
+#include <vector>
 
 namespace hhctrl {
 
@@ -23,39 +27,44 @@ void ContentsTree::setEntries(const std::vector<SitemapEntry> &entries)
 {
     const QSignalBlocker blocker(this);
     clear();
-    addEntries(invisibleRootItem(), entries);
-    expandToDepth(0);
-}
-
-void ContentsTree::addEntries(QTreeWidgetItem *parent, const std::vector<SitemapEntry> &entries)
-{
-    for (const SitemapEntry &entry : entries) {
-        auto *item = new QTreeWidgetItem(parent, {entry.name});
-        item->setIcon(0, style()->standardIcon(entry.children.empty() ? QStyle::SP_FileIcon : QStyle::SP_DirIcon));
-        if (!entry.topics.empty())
-            item->setData(0, kLocalRole, entry.topics.front().local);
-        addEntries(item, entry.children);
+    // Asked once: each icon from the style is a pixmap set of its own.
+    const QIcon page = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon book = style()->standardIcon(QStyle::SP_DirIcon);
+    // Depth first with a stack of its own, in the entries' order.
+    std::vector<std::pair<QTreeWidgetItem *, const SitemapEntry *>> pending;
+    const auto push = [&pending](QTreeWidgetItem *parent, const std::vector<SitemapEntry> &list) {
+        for (auto entry = list.rbegin(); entry != list.rend(); ++entry)
+            pending.emplace_back(parent, &*entry);
+    };
+    push(invisibleRootItem(), entries);
+    while (!pending.empty()) {
+        const auto [parent, entry] = pending.back();
+        pending.pop_back();
+        auto *item = new QTreeWidgetItem(parent, {entry->name});
+        item->setIcon(0, entry->children.empty() ? page : book);
+        if (!entry->topics.empty())
+            item->setData(0, kLocalRole, entry->topics.front().local);
+        push(item, entry->children);
     }
+    expandToDepth(0);
 }
 
 void ContentsTree::selectPage(const QString &page)
 {
-    QTreeWidgetItem *item = findPage(invisibleRootItem(), page);
+    QTreeWidgetItem *item = findPage(page);
     const QSignalBlocker blocker(this);
     setCurrentItem(item);
     if (item)
         scrollToItem(item);
 }
 
-QTreeWidgetItem *ContentsTree::findPage(QTreeWidgetItem *parent, const QString &page) const
+QTreeWidgetItem *ContentsTree::findPage(const QString &page) const
 {
-    for (int i = 0; i < parent->childCount(); ++i) {
-        QTreeWidgetItem *child = parent->child(i);
-        const QString local = child->data(0, kLocalRole).toString();
+    // The iterator walks depth first without recursing.
+    for (QTreeWidgetItemIterator it(const_cast<ContentsTree *>(this)); *it; ++it) {
+        const QString local = (*it)->data(0, kLocalRole).toString();
         if (!local.isEmpty() && objectPath(local).compare(page, Qt::CaseInsensitive) == 0)
-            return child;
-        if (QTreeWidgetItem *found = findPage(child, page))
-            return found;
+            return *it;
     }
     return nullptr;
 }

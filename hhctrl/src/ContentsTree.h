@@ -22,8 +22,7 @@ signals:
     void pageChosen(const QString &local);
 
 private:
-    void addEntries(QTreeWidgetItem *parent, const std::vector<SitemapEntry> &entries);
-    QTreeWidgetItem *findPage(QTreeWidgetItem *parent, const QString &page) const;
+    QTreeWidgetItem *findPage(const QString &page) const;
     void choose(QTreeWidgetItem *item);
 };
 

@@ -4,6 +4,9 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace hhctrl {
 
 namespace {
@@ -32,24 +35,34 @@ void IndexPane::setEntries(const std::vector<SitemapEntry> &entries)
 {
     m_keyword->clear();
     m_list->clear();
-    addEntries(entries, 0);
+    // Depth first with a stack of its own, in the entries' order.
+    std::vector<std::pair<const SitemapEntry *, int>> pending;
+    const auto push = [&pending](const std::vector<SitemapEntry> &list, int depth) {
+        for (auto entry = list.rbegin(); entry != list.rend(); ++entry)
+            pending.emplace_back(&*entry, depth);
+    };
+    push(entries, 0);
+    while (!pending.empty()) {
+        const auto [entry, depth] = pending.back();
+        pending.pop_back();
+        addRow(*entry, depth);
+        push(entry->children, depth + 1);
+    }
 }
 
-void IndexPane::addEntries(const std::vector<SitemapEntry> &entries, int depth)
+// The keyword's row, and a row for each of its pages when it has several.
+void IndexPane::addRow(const SitemapEntry &entry, int depth)
 {
-    for (const SitemapEntry &entry : entries) {
-        auto *row = new QListWidgetItem(kIndent.repeated(depth) + entry.name, m_list);
-        row->setData(kKeywordRole, entry.name);
-        if (!entry.topics.empty())
-            row->setData(kLocalRole, entry.topics.front().local);
-        if (entry.topics.size() > 1) {
-            for (const SitemapTopic &topic : entry.topics) {
-                auto *page = new QListWidgetItem(
-                    kIndent.repeated(depth + 1) + (topic.title.isEmpty() ? topic.local : topic.title), m_list);
-                page->setData(kLocalRole, topic.local);
-            }
+    auto *row = new QListWidgetItem(kIndent.repeated(depth) + entry.name, m_list);
+    row->setData(kKeywordRole, entry.name);
+    if (!entry.topics.empty())
+        row->setData(kLocalRole, entry.topics.front().local);
+    if (entry.topics.size() > 1) {
+        for (const SitemapTopic &topic : entry.topics) {
+            auto *page = new QListWidgetItem(
+                kIndent.repeated(depth + 1) + (topic.title.isEmpty() ? topic.local : topic.title), m_list);
+            page->setData(kLocalRole, topic.local);
         }
-        addEntries(entry.children, depth + 1);
     }
 }
 

@@ -27,7 +27,7 @@ signals:
     void pageChosen(const QString &local);
 
 private:
-    void addEntries(const std::vector<SitemapEntry> &entries, int depth);
+    void addRow(const SitemapEntry &entry, int depth);
     QListWidgetItem *nearest(const QString &keyword) const;
     QListWidgetItem *selectNearest(const QString &keyword);
     void choose(QListWidgetItem *item);

@@ -34,7 +34,8 @@ public:
     void openList()
     {
         Entries *list = current();
-        m_open.push_back(list->empty() ? list : &list->back().children);
+        const bool deepest = m_open.size() >= std::size_t(kMaxSitemapDepth);
+        m_open.push_back(list->empty() || deepest ? list : &list->back().children);
     }
     void closeList()
     {

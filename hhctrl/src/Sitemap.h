@@ -20,8 +20,14 @@ struct SitemapEntry {
     std::vector<SitemapEntry> children;
 };
 
+// How deep entries nest at most: a list opened deeper keeps its entries at
+// this depth, beside the ones there. A help file needs a few levels; a
+// hostile one with thousands would cost memory and time in every walk.
+inline constexpr int kMaxSitemapDepth = 32;
+
 // Reads the <OBJECT type="text/sitemap"> entries of a contents (.hhc) or
-// index (.hhk) file, nested as their <UL> lists are.
+// index (.hhk) file, nested as their <UL> lists are, at most
+// kMaxSitemapDepth deep.
 std::vector<SitemapEntry> parseSitemap(const QString &html);
 
 }  // namespace hhctrl

@@ -13,8 +13,12 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -30,7 +34,6 @@ enum class Action { Read, Write, Lock, CreateFolder };
 
 // How long a writer waits for another program's lock before it gives up.
 constexpr auto lockWait = std::chrono::seconds(2);
-constexpr auto lockRetry = std::chrono::milliseconds(20);
 
 [[noreturn]] void raise(Action action, const QString &path, const QString &reason)
 {
@@ -152,8 +155,56 @@ void makeFolder(const QString &folder)
         raise(Action::CreateFolder, folder, errno);
 }
 
-// Waits a bounded time: a program that never lets go of the lock must not
-// hold up the window's start or close for good.
+// A blocking wait for the lock that gives up after lockWait. The wait runs
+// on a helper thread, so that it stays in the kernel's queue of waiters (a
+// writer that takes the lock again and again is never outrun by polling).
+// Given up, the helper lets go of the lock as soon as it gets it.
+class LockWait {
+public:
+    explicit LockWait(FileDescriptor file) : file_(std::move(file)) {}
+
+    static FileDescriptor take(FileDescriptor file, const QString &hivePath)
+    {
+        auto wait = std::make_shared<LockWait>(std::move(file));
+        try {
+            std::thread([wait] { wait->block(); }).detach();
+        } catch (const std::system_error &error) {
+            raise(Action::Lock, hivePath, error.code().value());
+        }
+        std::unique_lock guard(wait->lock_);
+        if (!wait->decided_.wait_for(guard, lockWait, [&wait] { return wait->done_; })) {
+            wait->abandoned_ = true;
+            raise(Action::Lock, hivePath,
+                  QStringLiteral("another program has kept it locked for %1 seconds")
+                      .arg(std::chrono::duration_cast<std::chrono::seconds>(lockWait).count()));
+        }
+        if (wait->error_)
+            raise(Action::Lock, hivePath, wait->error_);
+        return std::move(wait->file_);
+    }
+
+private:
+    void block()
+    {
+        const int result = retryOnInterrupt([this] { return ::flock(file_.get(), LOCK_EX); });
+        const std::lock_guard guard(lock_);
+        error_ = result == 0 ? 0 : errno;
+        done_ = true;
+        if (abandoned_)
+            (void)file_.close();
+        decided_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::condition_variable decided_;
+    FileDescriptor file_;
+    int error_ = 0;
+    bool done_ = false;
+    bool abandoned_ = false;
+};
+
+// Held for one write; waits for another program's lock a bounded time, so
+// that one that never lets go cannot hold up the window's start or close.
 class ExclusiveLock {
 public:
     ExclusiveLock(const QString &lockPath, const QString &hivePath)
@@ -161,16 +212,11 @@ public:
     {
         if (!file_.valid())
             raise(Action::Lock, lockPath, errno);
-        const auto deadline = std::chrono::steady_clock::now() + lockWait;
-        while (retryOnInterrupt([&] { return ::flock(file_.get(), LOCK_EX | LOCK_NB); }) != 0) {
-            if (errno != EWOULDBLOCK)
-                raise(Action::Lock, lockPath, errno);
-            if (std::chrono::steady_clock::now() >= deadline)
-                raise(Action::Lock, hivePath,
-                      QStringLiteral("another program has kept it locked for %1 seconds")
-                          .arg(std::chrono::duration_cast<std::chrono::seconds>(lockWait).count()));
-            std::this_thread::sleep_for(lockRetry);
-        }
+        if (retryOnInterrupt([this] { return ::flock(file_.get(), LOCK_EX | LOCK_NB); }) == 0)
+            return;
+        if (errno != EWOULDBLOCK)
+            raise(Action::Lock, lockPath, errno);
+        file_ = LockWait::take(std::move(file_), hivePath);
     }
 
 private:

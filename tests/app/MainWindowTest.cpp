@@ -243,27 +243,13 @@ TEST_F(MainWindow, EveryCommandRunsItsHandler)
 {
     enum class Handler { AddFiles, Delete, Clear, Convert, Cancel, Settings, Language, Contents, Link, About };
     const std::pair<const char *, Handler> bindings[] = {
-        {"ToolButton1", Handler::AddFiles},
-        {"AddFile2", Handler::AddFiles},
-        {"AddFile1", Handler::AddFiles},
-        {"ToolButton2", Handler::Delete},
-        {"RemoveFile1", Handler::Delete},
-        {"DeleteFile1", Handler::Delete},
-        {"ClearFileList1", Handler::Clear},
-        {"ClearAll1", Handler::Clear},
-        {"ToolButton4", Handler::Convert},
-        {"Conver1", Handler::Convert},
-        {"Convert1", Handler::Convert},
-        {"ToolButton5", Handler::Cancel},
-        {"Stopconversion1", Handler::Cancel},
-        {"ToolButton7", Handler::Settings},
-        {"Configure1", Handler::Settings},
-        {"Language2", Handler::Language},
-        {"Contents1", Handler::Contents},
-        {"HomePage1", Handler::Link},
-        {"echSupport1", Handler::Link},
-        {"SonaroMP3Recorder1", Handler::Link},
-        {"Wavforge1", Handler::Link},
+        {"ToolButton1", Handler::AddFiles},   {"AddFile2", Handler::AddFiles},       {"AddFile1", Handler::AddFiles},
+        {"ToolButton2", Handler::Delete},     {"RemoveFile1", Handler::Delete},      {"DeleteFile1", Handler::Delete},
+        {"ClearFileList1", Handler::Clear},   {"ClearAll1", Handler::Clear},         {"ToolButton4", Handler::Convert},
+        {"Conver1", Handler::Convert},        {"Convert1", Handler::Convert},        {"ToolButton5", Handler::Cancel},
+        {"Stopconversion1", Handler::Cancel}, {"ToolButton7", Handler::Settings},    {"Configure1", Handler::Settings},
+        {"Language2", Handler::Language},     {"Contents1", Handler::Contents},      {"HomePage1", Handler::Link},
+        {"echSupport1", Handler::Link},       {"SonaroMP3Recorder1", Handler::Link}, {"Wavforge1", Handler::Link},
         {"About1", Handler::About},
     };
     // What the other handlers act on: the dialogs, the help viewer, a browser.
@@ -276,7 +262,8 @@ TEST_F(MainWindow, EveryCommandRunsItsHandler)
     const auto viewer = std::make_shared<ContentsViewer>();
     platform::AddHelpViewer(viewer);
     platform::helpSystem().InstallSelector(std::make_shared<ChooseRecording>());
-    const RecordingProgram browser(folderPath() + QStringLiteral("/bin/browser"), folderPath() + QStringLiteral("/runs"));
+    const RecordingProgram browser(folderPath() + QStringLiteral("/bin/browser"),
+                                   folderPath() + QStringLiteral("/runs"));
     registerHtmlOpenCommand(QLatin1Char('"') + browser.path() + QStringLiteral("\" \"%1\""));
 
     const QString a = file(QStringLiteral("a.wav"));

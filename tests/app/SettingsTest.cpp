@@ -157,18 +157,33 @@ TEST_F(StoredSettings, AnUnusableHiveReadsAsMissingAndIsToldOnce)
         QString hive;
         QByteArray content;  // of the hive; none makes it a folder
         bool holdLock;
-        QString load;        // the start's box, when one is due
-        QString save;        // the close's box, when one is due
+        QString load;  // the start's box, when one is due
+        QString save;  // the close's box, when one is due
     } cases[] = {
-        {"in a file", hiveInBlocker, {}, false,
-         QStringLiteral("Cannot read the registry file \"%1\": Not a directory").arg(hiveInBlocker), {}},
-        {"a folder", hivePath(), {}, false,
-         QStringLiteral("Cannot read the registry file \"%1\": Is a directory").arg(hivePath()), {}},
-        {"locked, no key yet", hivePath(), "", true,
+        {"in a file",
+         hiveInBlocker,
+         {},
+         false,
+         QStringLiteral("Cannot read the registry file \"%1\": Not a directory").arg(hiveInBlocker),
+         {}},
+        {"a folder",
+         hivePath(),
+         {},
+         false,
+         QStringLiteral("Cannot read the registry file \"%1\": Is a directory").arg(hivePath()),
+         {}},
+        {"locked, no key yet",
+         hivePath(),
+         "",
+         true,
          QStringLiteral("Cannot lock the registry file \"%1\": another program has kept it locked for 2 seconds")
              .arg(hivePath()),
          {}},
-        {"locked, key stored", hivePath(), hive(allValues), true, {},
+        {"locked, key stored",
+         hivePath(),
+         hive(allValues),
+         true,
+         {},
          QStringLiteral("Cannot lock the registry file \"%1\": another program has kept it locked for 2 seconds")
              .arg(hivePath())},
     };

@@ -11,14 +11,26 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <chm_lib.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -310,6 +322,184 @@ TEST_F(HelpEngine, UnreadableFilesAndUnknownRequestsShowNothing)
         EXPECT_EQ(htmlHelp(nullptr, nullptr, command, 0), nullptr) << command;
         EXPECT_FALSE(windowShown());
     }
+}
+
+// The context map names each mapped page as the project does, not by the
+// build folder's path: a reader finds it without guessing at a path's tail.
+TEST(HelpFileContextMap, NamesThePagesAsTheProjectDoes)
+{
+    chmFile *file = chm_open(QFile::encodeName(kHelpFile).constData());
+    ASSERT_NE(file, nullptr);
+    const auto object = [file](const char *path) {
+        chmUnitInfo unit{};
+        QByteArray bytes;
+        if (chm_resolve_object(file, path, &unit) == CHM_RESOLVE_SUCCESS) {
+            bytes.resize(qsizetype(unit.length));
+            bytes.resize(qsizetype(chm_retrieve_object(file, &unit, reinterpret_cast<unsigned char *>(bytes.data()), 0,
+                                                       LONGINT64(unit.length))));
+        }
+        return bytes;
+    };
+    const QByteArray ivb = object("/#IVB");
+    const QByteArray strings = object("/#STRINGS");
+    chm_close(file);
+
+    std::map<quint32, QByteArray> topics;
+    for (qsizetype at = 4; at + 8 <= ivb.size(); at += 8) {
+        const quint32 offset = qFromLittleEndian<quint32>(ivb.constData() + at + 4);
+        topics[qFromLittleEndian<quint32>(ivb.constData() + at)] = QByteArray(strings.constData() + offset);
+    }
+    EXPECT_EQ(topics, (std::map<quint32, QByteArray>{{1000, "main_window.htm"}, {1001, "options.htm"}}));
+}
+
+// Damaged and hostile help files, made here from the built one and with the
+// help compiler. Each runs in a child whose address space is bounded (but
+// for the sanitizer builds, whose shadow memory needs the room): a file that
+// makes the engine allocate without end ends the child instead of the run.
+class HostileHelpFile : public HelpEngine {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // The built help file with `change` applied to its bytes.
+    QString damaged(const QString &name, const std::function<void(QByteArray &)> &change) const
+    {
+        QFile whole(kHelpFile);
+        EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
+        QByteArray bytes = whole.readAll();
+        change(bytes);
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path(name);
+    }
+
+    // A help file of one page whose contents and index are `sitemap`.
+    QString compiled(const QByteArray &sitemap) const
+    {
+        const std::pair<const char *, QByteArray> sources[] = {
+            {"p.htm", "<html><head><title>P</title></head><body><p>the one page</p></body></html>\n"},
+            {"t.hhc", sitemap},
+            {"t.hhk", sitemap},
+            {"t.hhp", "[OPTIONS]\nCompiled file=t.chm\nContents file=t.hhc\nIndex file=t.hhk\nDefault topic=p.htm\n"
+                      "Binary Index=No\nTitle=T\n\n[FILES]\np.htm\n"},
+        };
+        for (const auto &[name, bytes] : sources) {
+            QFile file(path(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QProcess compiler;
+        compiler.setWorkingDirectory(folder.path());
+        compiler.start(QStringLiteral(WAVFORGE_CHMCMD), {QStringLiteral("--no-html-scan"), QStringLiteral("t.hhp")});
+        EXPECT_TRUE(compiler.waitForFinished(120000));
+        EXPECT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
+        return path(QStringLiteral("t.chm"));
+    }
+
+    // Runs `body` in a child with the address space bounded; the child's
+    // exit code is 0 when `body` holds.
+    static void expectBounded(const std::function<bool()> &body)
+    {
+        EXPECT_EXIT(
+            {
+                limitAddressSpace();
+                std::exit(body() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+
+    static void limitAddressSpace()
+    {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return;
+        const QRegularExpression size(QStringLiteral(R"(VmSize:\s+(\d+) kB)"));
+        const rlim_t now = size.match(QString::fromLatin1(status.readAll())).captured(1).toULongLong() * 1024;
+        const rlimit bound{now + (rlim_t(1) << 30), now + (rlim_t(1) << 30)};
+        setrlimit(RLIMIT_AS, &bound);
+#endif
+    }
+
+    QTemporaryDir folder;
+};
+
+// A directory chunk that names itself as the next one: the listing behind
+// the search ends and the search finds what the intact file does. A reset
+// table whose block length chmlib would allocate (3.65 GB) is refused.
+TEST_F(HostileHelpFile, DamagedDirectoryAndResetTableNeitherHangNorAllocateWithoutEnd)
+{
+    const QString looping = damaged(QStringLiteral("loop.chm"), [](QByteArray &bytes) {
+        const qsizetype directory = qFromLittleEndian<qint64>(bytes.constData() + 0x48);
+        const quint32 header = qFromLittleEndian<quint32>(bytes.constData() + directory + 8);
+        const quint32 chunk = qFromLittleEndian<quint32>(bytes.constData() + directory + 0x10);
+        const qint32 first = qFromLittleEndian<qint32>(bytes.constData() + directory + 0x20);
+        const qsizetype listing = directory + header + qsizetype(first) * chunk;
+        ASSERT_EQ(bytes.mid(listing, 4), QByteArray("PMGL"));
+        qToLittleEndian<qint32>(first, bytes.data() + listing + 0x10);
+    });
+    const QString hugeBlocks = damaged(QStringLiteral("blocks.chm"), [](QByteArray &bytes) {
+        // The reset table's block length, 32 bytes after its version, 2.
+        qsizetype at = -1;
+        for (qsizetype i = bytes.indexOf(QByteArray::fromHex("0080000000000000")); i >= 0;
+             i = bytes.indexOf(QByteArray::fromHex("0080000000000000"), i + 1)) {
+            if (qFromLittleEndian<quint32>(bytes.constData() + i - 32) == 2)
+                at = i;
+        }
+        ASSERT_GE(at, 0) << "no reset table with 32 KiB blocks";
+        qToLittleEndian<quint64>(0xDA000000u, bytes.data() + at);
+    });
+
+    expectBounded([this, looping] {
+        help(looping, HH_DISPLAY_TOC);
+        auto *query = part<QLineEdit>("searchQuery");
+        QTest::keyClicks(query, QStringLiteral("low-pass filter"));
+        QTest::keyClick(query, Qt::Key_Return);
+        return rows("searchResults") == QStringList{"The command-line converter", "The options"};
+    });
+    expectBounded([this, hugeBlocks] {
+        return help(hugeBlocks + QStringLiteral(" ::/index.htm"), HH_DISPLAY_TOPIC) == nullptr && !windowShown();
+    });
+}
+
+// 20,000 nested levels in the contents and the index: shown at most
+// kMaxSitemapDepth deep, every entry there, one icon shared by the rows.
+TEST_F(HostileHelpFile, DeeplyNestedContentsAndIndexAreShownBounded)
+{
+    constexpr int levels = 20000;
+    constexpr int shownDepth = 32;
+    QByteArray sitemap = "<html><body>\n";
+    for (int i = 0; i < levels; ++i)
+        sitemap += "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"L" + QByteArray::number(i)
+                   + "\"><param name=\"Local\" value=\"p.htm\"></object>\n";
+    sitemap += QByteArray("</ul>").repeated(levels) + "</body></html>\n";
+    const QString file = compiled(sitemap);
+
+    expectBounded([this, file] {
+        help(file, HH_DISPLAY_TOC);
+        auto *contents = part<QTreeWidget>("contents");
+        int items = 0;
+        int deepest = 0;
+        QSet<qint64> icons;
+        for (QTreeWidgetItemIterator it(contents); *it; ++it) {
+            ++items;
+            int depth = 1;
+            for (const QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+                ++depth;
+            deepest = std::max(deepest, depth);
+            icons.insert((*it)->icon(0).cacheKey());
+        }
+        const QStringList index = rows("indexList");
+        const qsizetype indent = index.isEmpty() ? 0 : index.last().indexOf(u'L');
+        return items == levels && deepest == shownDepth && icons.size() == 2 && index.size() == levels
+               && indent == 4 * (shownDepth - 1) && contentsEntry() == u"L0";
+    });
 }
 
 }  // namespace

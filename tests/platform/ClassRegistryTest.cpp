@@ -64,7 +64,8 @@ QString filled(const char *text, const QString &root)
         .replace(QStringLiteral("{p}"), plainProgram(root))
         .replace(QStringLiteral("{s}"), spacedProgram(root))
         .replace(QStringLiteral("{%}"), percentProgram(root))
-        .replace(QStringLiteral("{P}"), QString(percentProgram(root)).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        .replace(QStringLiteral("{P}"),
+                 QString(percentProgram(root)).replace(QStringLiteral("%%"), QStringLiteral("%")));
 }
 
 QString execId(size_t index)

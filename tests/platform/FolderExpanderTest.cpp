@@ -17,8 +17,8 @@ using Names = std::vector<std::string>;
 
 struct Expected {
     Names named;
-    Names files;      // relative to the folder
-    Names skipped;    // relative to the folder
+    Names files;    // relative to the folder
+    Names skipped;  // relative to the folder
     bool inFolder;
 };
 

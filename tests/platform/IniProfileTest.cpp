@@ -70,13 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"missing section", "main.caption=Hallo\n", T, K, ""},
         ReadCase{"requested key trimmed", "[Translations]\nmain.caption=Hallo\n", T, " main.caption\t", "Hallo"},
         // Only spaces and tabs are blanks: other Unicode spaces belong to names and texts.
-        ReadCase{"ideographic and no-break spaces kept",
-                 "[Translations]\nmain.caption=\xE3\x80\x80Hallo\xC2\xA0\n", T, K,
-                 QString::fromUtf8("\xE3\x80\x80Hallo\xC2\xA0")},
+        ReadCase{"ideographic and no-break spaces kept", "[Translations]\nmain.caption=\xE3\x80\x80Hallo\xC2\xA0\n", T,
+                 K, QString::fromUtf8("\xE3\x80\x80Hallo\xC2\xA0")},
         ReadCase{"a no-break space is part of the key", "[Translations]\nmain.caption\xC2\xA0=Hallo\n", T, K, ""},
         ReadCase{"utf-16le behind its byte-order mark",
-                 "\xFF\xFE" + QStringEncoder(QStringEncoder::Utf16LE)(QStringLiteral("[Translations]\r\nmain.caption=\u00DCbersetzen\r\n")),
-                 T, K, QString::fromUtf8("\xC3\x9C" "bersetzen")},
+                 "\xFF\xFE"
+                     + QStringEncoder(QStringEncoder::Utf16LE)(
+                         QStringLiteral("[Translations]\r\nmain.caption=\u00DCbersetzen\r\n")),
+                 T, K,
+                 QString::fromUtf8("\xC3\x9C"
+                                   "bersetzen")},
         ReadCase{"inner blanks must match", "[Translations]\nmain . caption=Hallo\n", T, "main . caption", "Hallo"},
         ReadCase{"empty text", "[Translations]\nmain.caption=\n", T, K, ""},
         ReadCase{"byte-order mark skipped", "\xEF\xBB\xBF[Translations]\nmain.caption=Datei\n", T, K, "Datei"},

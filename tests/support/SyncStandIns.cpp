@@ -62,7 +62,8 @@ extern "C" int fsync(int fd)
         synctest::record({FileEvent::SyncFile, {}});
         return real(fd);
     }
-    synctest::record({FileEvent::SyncFolder, std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string()});
+    synctest::record(
+        {FileEvent::SyncFolder, std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string()});
     if (synctest::folderSyncsFail) {
         errno = EIO;
         return -1;
