@@ -1,8 +1,8 @@
-# Compiler settings shared by every target of ours: link against wavforge_options.
-add_library(wavforge_options INTERFACE)
-target_compile_options(wavforge_options INTERFACE -Wall -Wextra)
+# Compiler settings shared by every target of ours: link against wavforge_compile_flags.
+add_library(wavforge_compile_flags INTERFACE)
+target_compile_options(wavforge_compile_flags INTERFACE -Wall -Wextra)
 if(WAVFORGE_WERROR)
-  target_compile_options(wavforge_options INTERFACE -Werror)
+  target_compile_options(wavforge_compile_flags INTERFACE -Werror)
 endif()
 
 if(WAVFORGE_SANITIZE STREQUAL "address")

@@ -14,12 +14,12 @@
 
 #include "ComponentTree.h"
 #include "DesktopSession.h"
+#include "ErrorReport.h"
 #include "GogoTea.h"
 #include "HelpSystem.h"
 #include "Lang.h"
 #include "MakerInfo.h"
 #include "MessageBoxes.h"
-#include "ErrorReport.h"
 #include "Processors.h"
 #include "ProgramFolder.h"
 #include "pvlUrl.h"
@@ -85,7 +85,8 @@ void setFormProperties(TLanguage &language)
 template <class Sender, class Signal>
 void bindCommand(Tmain &window, Sender *sender, Signal signal, void (Tmain::*handler)())
 {
-    QObject::connect(sender, signal, &window, [&window, handler] { platform::runReported([&] { (window.*handler)(); }); });
+    QObject::connect(sender, signal, &window,
+                     [&window, handler] { platform::runReported([&] { (window.*handler)(); }); });
 }
 
 // The dialogs are shown without blocking, so the main window keeps taking
@@ -129,7 +130,9 @@ Tmain::Tmain(QWidget *parent)
         platform::runReported([&] { gogoProgress(sender, now, all); });
     };
     gogo_->OnError = [this](TGogoTea *sender, int code) { platform::runReported([&] { gogoError(sender, code); }); };
-    gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) { platform::runReported([&] { gogoFinish(sender, aborted); }); };
+    gogo_->OnFinish = [this](TGogoTea *sender, bool aborted) {
+        platform::runReported([&] { gogoFinish(sender, aborted); });
+    };
 
     Language1_ = new TLanguage(this);
     Language1_->setObjectName(QStringLiteral("Language1"));
@@ -140,10 +143,10 @@ Tmain::Tmain(QWidget *parent)
     url_->setObjectName(QStringLiteral("url"));
 
     files_ = std::make_unique<FileList>(*form_->files);
-    desktop_ = std::make_unique<platform::DesktopSession>(
-        platform::DesktopIdentity{QStringLiteral("org.wavforge.Wavforge"), applicationTitle, QStringLiteral("wavforge")});
-    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this,
-                                               *desktop_);
+    desktop_ = std::make_unique<platform::DesktopSession>(platform::DesktopIdentity{
+        QStringLiteral("org.wavforge.Wavforge"), applicationTitle, QStringLiteral("wavforge")});
+    batch_ =
+        std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this, *desktop_);
     bindHandlers();
     platform::ComponentTree::addWindow(this);
 

@@ -152,8 +152,8 @@ void MainForm::createPopup(QWidget &window)
     popupMenu = named(new SideBarMenu(&window), "BcBarPopupMenu1");
     popupMenu->setFont(pixelFont(MainLayout::windowFontPixels));
     popupMenu->setSideBar(QStringLiteral("Actions..."), pixelFont(MainLayout::popupBarFontPixels, true),
-                                MainLayout::sideBarText, MainLayout::sideBarFrom, MainLayout::sideBarTo,
-                                MainLayout::popupBarWidth, MainLayout::popupBarSpacing);
+                          MainLayout::sideBarText, MainLayout::sideBarFrom, MainLayout::sideBarTo,
+                          MainLayout::popupBarWidth, MainLayout::popupBarSpacing);
     popupAddFilesAction = addItem(*popupMenu, "AddFile1", QStringLiteral("Add File"), window);
     popupDeleteAction = addItem(*popupMenu, "DeleteFile1", QStringLiteral("Delete File"), window);
     popupClearAction = addItem(*popupMenu, "ClearAll1", QStringLiteral("Clear All"), window);

@@ -2,12 +2,12 @@
 
 #include "ComponentMessages.h"
 #include "EncodeThread.h"
+#include "ErrorReport.h"
 #include "FileNames.h"
 #include "GogoDefs.h"
 #include "InputRing.h"
 #include "LibraryCall.h"
 #include "NoticeNotifier.h"
-#include "ErrorReport.h"
 
 #include <QMetaEnum>
 

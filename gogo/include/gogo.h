@@ -48,8 +48,14 @@ enum { GOGO_ERR_LAST = GOGO_ERR_OUTPUT_FOLDER };
 /* The bit rates of MPEG audio layer III in kbit/s, for the frame header's bit
  * rate indexes 1 to 14: MPEG-1 (32 to 48 kHz), MPEG-2 and 2.5 (8 to 24 kHz).
  * Initialisers for an array of int. */
-#define GOGO_MPEG1_KBPS {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}
-#define GOGO_MPEG2_KBPS {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}
+#define GOGO_MPEG1_KBPS                                                                                                \
+    {                                                                                                                  \
+        32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320                                                  \
+    }
+#define GOGO_MPEG2_KBPS                                                                                                \
+    {                                                                                                                  \
+        8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160                                                      \
+    }
 /* Threads one encode runs on at most (item 19); a higher count is taken as this. */
 enum { GOGO_MAX_PROCESSORS = 32 };
 

@@ -66,31 +66,31 @@ std::unique_ptr<ChmArchive> ChmArchive::open(const QString &fileName)
 bool ChmArchive::readResetTable()
 {
     chmUnitInfo unit{};
-    if (chm_resolve_object(m_file.get(), kResetTable, &unit) != CHM_RESOLVE_SUCCESS)
+    if (chm_resolve_object(file_.get(), kResetTable, &unit) != CHM_RESOLVE_SUCCESS)
         return true;  // nothing compressed
     unsigned char header[kResetTableHeader];
     if (unit.space != CHM_UNCOMPRESSED || unit.length < kResetTableHeader
-        || chm_retrieve_object(m_file.get(), &unit, header, 0, kResetTableHeader) != LONGINT64(kResetTableHeader))
+        || chm_retrieve_object(file_.get(), &unit, header, 0, kResetTableHeader) != LONGINT64(kResetTableHeader))
         return false;
     const quint64 compressed = qFromLittleEndian<quint64>(header + kCompressedLengthAt);
     const quint64 block = qFromLittleEndian<quint64>(header + kBlockLengthAt);
-    m_uncompressedSize = qFromLittleEndian<quint64>(header + kUncompressedLengthAt);
-    return block > 0 && block <= kMaxLzxBlock && compressed <= m_fileSize;
+    uncompressedSize_ = qFromLittleEndian<quint64>(header + kUncompressedLengthAt);
+    return block > 0 && block <= kMaxLzxBlock && compressed <= fileSize_;
 }
 
 std::optional<QByteArray> ChmArchive::read(const QString &path) const
 {
     chmUnitInfo unit{};
-    if (chm_resolve_object(m_file.get(), path.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
+    if (chm_resolve_object(file_.get(), path.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
     // The stated length against what the file can hold, before chmlib is asked.
-    const quint64 room = unit.space == CHM_UNCOMPRESSED ? m_fileSize : m_uncompressedSize;
+    const quint64 room = unit.space == CHM_UNCOMPRESSED ? fileSize_ : uncompressedSize_;
     if (unit.length > kMaxObjectSize || unit.start > room || unit.length > room - unit.start)
         return std::nullopt;
     QByteArray data(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
     if (unit.length == 0)
         return data;
-    const LONGINT64 got = chm_retrieve_object(m_file.get(), &unit, reinterpret_cast<unsigned char *>(data.data()), 0,
+    const LONGINT64 got = chm_retrieve_object(file_.get(), &unit, reinterpret_cast<unsigned char *>(data.data()), 0,
                                               static_cast<LONGINT64>(unit.length));
     if (got != static_cast<LONGINT64>(unit.length))
         return std::nullopt;
@@ -100,13 +100,13 @@ std::optional<QByteArray> ChmArchive::read(const QString &path) const
 bool ChmArchive::contains(const QString &path) const
 {
     chmUnitInfo unit{};
-    return chm_resolve_object(m_file.get(), path.toUtf8().constData(), &unit) == CHM_RESOLVE_SUCCESS;
+    return chm_resolve_object(file_.get(), path.toUtf8().constData(), &unit) == CHM_RESOLVE_SUCCESS;
 }
 
 QStringList ChmArchive::files() const
 {
     Listing listing;
-    chm_enumerate(m_file.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectFile, &listing);
+    chm_enumerate(file_.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectFile, &listing);
     return listing.paths;
 }
 

@@ -31,12 +31,12 @@ private:
     struct Closer {
         void operator()(chmFile *file) const;
     };
-    ChmArchive(chmFile *file, quint64 fileSize) : m_file(file), m_fileSize(fileSize) {}
+    ChmArchive(chmFile *file, quint64 fileSize) : file_(file), fileSize_(fileSize) {}
     bool readResetTable();
 
-    std::unique_ptr<chmFile, Closer> m_file;
-    quint64 m_fileSize;
-    quint64 m_uncompressedSize = 0;
+    std::unique_ptr<chmFile, Closer> file_;
+    quint64 fileSize_;
+    quint64 uncompressedSize_ = 0;
 };
 
 }  // namespace hhctrl

@@ -47,8 +47,8 @@ HelpCommands &helpCommands()
 HelpWindow *HelpCommands::run(const char *fileText, unsigned int command, uintptr_t data)
 {
     if (command == HH_CLOSE_ALL) {
-        if (m_window)
-            m_window->close();
+        if (window_)
+            window_->close();
         return nullptr;
     }
     if (!fileText || !isKnown(command))
@@ -73,19 +73,19 @@ HelpWindow *HelpCommands::run(const char *fileText, unsigned int command, uintpt
 HelpWindow *HelpCommands::windowFor(const QString &fileName)
 {
     const QString absolute = QFileInfo(fileName).absoluteFilePath();
-    if (m_window && m_window->helpFile() && m_window->helpFile()->fileName() == absolute)
-        return m_window;
+    if (window_ && window_->helpFile() && window_->helpFile()->fileName() == absolute)
+        return window_;
     auto file = HelpFile::open(fileName);
     if (!file)
         return nullptr;
-    if (!m_window) {
-        m_window = new HelpWindow;
+    if (!window_) {
+        window_ = new HelpWindow;
         // A top-level widget without parent: it goes when the application
         // does, before the application's widget bookkeeping.
-        qAddPostRoutine([] { delete helpCommands().m_window; });
+        qAddPostRoutine([] { delete helpCommands().window_; });
     }
-    m_window->setHelpFile(std::move(file));
-    return m_window;
+    window_->setHelpFile(std::move(file));
+    return window_;
 }
 
 }  // namespace hhctrl

@@ -21,7 +21,7 @@ private:
     // when the file cannot be read.
     HelpWindow *windowFor(const QString &fileName);
 
-    QPointer<HelpWindow> m_window;
+    QPointer<HelpWindow> window_;
 };
 
 HelpCommands &helpCommands();

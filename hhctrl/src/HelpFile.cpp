@@ -26,28 +26,28 @@ std::unique_ptr<HelpFile> HelpFile::open(const QString &fileName)
     if (!archive)
         return nullptr;
     std::unique_ptr<HelpFile> file(new HelpFile(QFileInfo(fileName).absoluteFilePath(), std::move(archive)));
-    const auto systemBytes = file->m_archive->read(QStringLiteral("/#SYSTEM"));
+    const auto systemBytes = file->archive_->read(QStringLiteral("/#SYSTEM"));
     const auto system = systemBytes ? parseSystemData(*systemBytes) : std::nullopt;
     if (!system)
         return nullptr;
-    file->m_title = system->title.isEmpty() ? QFileInfo(fileName).completeBaseName() : system->title;
-    file->m_contents = file->readSitemap(system->contentsFile);
-    file->m_index = file->readSitemap(system->indexFile);
+    file->title_ = system->title.isEmpty() ? QFileInfo(fileName).completeBaseName() : system->title;
+    file->contents_ = file->readSitemap(system->contentsFile);
+    file->index_ = file->readSitemap(system->indexFile);
     file->readContextMap();
-    file->m_defaultPage = objectPath(system->defaultTopic);
-    if (!file->contains(file->m_defaultPage)) {
+    file->defaultPage_ = objectPath(system->defaultTopic);
+    if (!file->contains(file->defaultPage_)) {
         const QStringList pages = file->pages();
-        file->m_defaultPage = pages.isEmpty() ? QString() : pages.first();
+        file->defaultPage_ = pages.isEmpty() ? QString() : pages.first();
     }
     // A file whose first page cannot be read is damaged past showing.
-    if (file->m_defaultPage.isEmpty() || !file->read(file->m_defaultPage))
+    if (file->defaultPage_.isEmpty() || !file->read(file->defaultPage_))
         return nullptr;
     return file;
 }
 
 HelpFile::HelpFile(QString fileName, std::unique_ptr<ChmArchive> archive)
-    : m_fileName(std::move(fileName))
-    , m_archive(std::move(archive))
+    : fileName_(std::move(fileName))
+    , archive_(std::move(archive))
 {}
 
 std::vector<SitemapEntry> HelpFile::readSitemap(const QString &file) const
@@ -59,7 +59,7 @@ std::vector<SitemapEntry> HelpFile::readSitemap(const QString &file) const
 
 QString HelpFile::readText(const QString &path) const
 {
-    const auto bytes = m_archive->read(path);
+    const auto bytes = archive_->read(path);
     if (!bytes)
         return {};
     QStringDecoder decoder = QStringDecoder::decoderForHtml(*bytes);
@@ -73,7 +73,7 @@ QString HelpFile::findObject(const QString &topic) const
 {
     QString path = objectPath(topic);
     while (!path.isEmpty()) {
-        if (m_archive->contains(path))
+        if (archive_->contains(path))
             return path;
         const qsizetype next = path.indexOf(u'/', 1);
         if (next < 0)
@@ -85,26 +85,26 @@ QString HelpFile::findObject(const QString &topic) const
 
 void HelpFile::readContextMap()
 {
-    const auto ivb = m_archive->read(QStringLiteral("/#IVB"));
-    const auto strings = m_archive->read(QStringLiteral("/#STRINGS"));
+    const auto ivb = archive_->read(QStringLiteral("/#IVB"));
+    const auto strings = archive_->read(QStringLiteral("/#STRINGS"));
     if (!ivb || !strings)
         return;
     for (const auto &[number, topic] : parseContextMap(*ivb, *strings)) {
         const QString page = findObject(topic);
         if (!page.isEmpty())
-            m_contexts.emplace(number, page);
+            contexts_.emplace(number, page);
     }
 }
 
 QString HelpFile::pageForContext(quint32 number) const
 {
-    const auto found = m_contexts.find(number);
-    return found == m_contexts.end() ? QString() : found->second;
+    const auto found = contexts_.find(number);
+    return found == contexts_.end() ? QString() : found->second;
 }
 
 QStringList HelpFile::pages() const
 {
-    QStringList pages = m_archive->files();
+    QStringList pages = archive_->files();
     pages.removeIf([](const QString &path) { return !isHtmlPage(path); });
     pages.sort(Qt::CaseInsensitive);
     return pages;

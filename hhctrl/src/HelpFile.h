@@ -20,20 +20,20 @@ public:
     // Null when the file is missing, unreadable or no compiled help file.
     static std::unique_ptr<HelpFile> open(const QString &fileName);
 
-    const QString &fileName() const { return m_fileName; }
-    const QString &title() const { return m_title; }
-    const QString &defaultPage() const { return m_defaultPage; }
-    const std::vector<SitemapEntry> &contents() const { return m_contents; }
-    const std::vector<SitemapEntry> &index() const { return m_index; }
+    const QString &fileName() const { return fileName_; }
+    const QString &title() const { return title_; }
+    const QString &defaultPage() const { return defaultPage_; }
+    const std::vector<SitemapEntry> &contents() const { return contents_; }
+    const std::vector<SitemapEntry> &index() const { return index_; }
     // Empty when the number is not mapped.
     QString pageForContext(quint32 number) const;
     // The HTML pages, for searching.
     QStringList pages() const;
-    std::optional<QByteArray> read(const QString &path) const { return m_archive->read(path); }
+    std::optional<QByteArray> read(const QString &path) const { return archive_->read(path); }
     // An HTML object as text, decoded as its charset says; empty if unreadable.
     QString readText(const QString &path) const;
     // True for file objects; folders such as "/" are no pages.
-    bool contains(const QString &path) const { return !path.endsWith(u'/') && m_archive->contains(path); }
+    bool contains(const QString &path) const { return !path.endsWith(u'/') && archive_->contains(path); }
 
 private:
     HelpFile(QString fileName, std::unique_ptr<ChmArchive> archive);
@@ -41,13 +41,13 @@ private:
     QString findObject(const QString &topic) const;
     void readContextMap();
 
-    QString m_fileName;
-    std::unique_ptr<ChmArchive> m_archive;
-    QString m_title;
-    QString m_defaultPage;
-    std::vector<SitemapEntry> m_contents;
-    std::vector<SitemapEntry> m_index;
-    std::map<quint32, QString> m_contexts;
+    QString fileName_;
+    std::unique_ptr<ChmArchive> archive_;
+    QString title_;
+    QString defaultPage_;
+    std::vector<SitemapEntry> contents_;
+    std::vector<SitemapEntry> index_;
+    std::map<quint32, QString> contexts_;
 };
 
 }  // namespace hhctrl

@@ -24,20 +24,20 @@ constexpr int kPaneWidth = 260;
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_tabs(new QTabWidget)
-    , m_contents(new ContentsTree)
-    , m_index(new IndexPane)
-    , m_search(new SearchPane)
-    , m_page(new PageBrowser)
-    , m_buttons(new QWidget)
+    , tabs_(new QTabWidget)
+    , contents_(new ContentsTree)
+    , index_(new IndexPane)
+    , search_(new SearchPane)
+    , page_(new PageBrowser)
+    , buttons_(new QWidget)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->addTab(m_contents, tr("Contents"));
-    m_tabs->addTab(m_index, tr("Index"));
-    m_tabs->addTab(m_search, tr("Search"));
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->addTab(contents_, tr("Contents"));
+    tabs_->addTab(index_, tr("Index"));
+    tabs_->addTab(search_, tr("Search"));
 
-    auto *buttons = new QHBoxLayout(m_buttons);
+    auto *buttons = new QHBoxLayout(buttons_);
     buttons->setContentsMargins(0, 0, 0, 0);
     QToolButton *back = addButton(QStringLiteral("back"), tr("Back"), QStyle::SP_ArrowBack);
     QToolButton *forward = addButton(QStringLiteral("forward"), tr("Forward"), QStyle::SP_ArrowForward);
@@ -47,71 +47,71 @@ HelpWindow::HelpWindow(QWidget *parent)
     forward->setEnabled(false);
 
     auto *splitter = new QSplitter;
-    splitter->addWidget(m_tabs);
-    splitter->addWidget(m_page);
+    splitter->addWidget(tabs_);
+    splitter->addWidget(page_);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({kPaneWidth, kInitialSize.width() - kPaneWidth});
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_buttons);
+    layout->addWidget(buttons_);
     layout->addWidget(splitter, 1);
     resize(kInitialSize);
 
-    connect(back, &QToolButton::clicked, m_page, &QTextBrowser::backward);
-    connect(forward, &QToolButton::clicked, m_page, &QTextBrowser::forward);
-    connect(home, &QToolButton::clicked, this, [this] { showPage(m_file ? m_file->defaultPage() : QString()); });
-    connect(m_page, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
-    connect(m_page, &QTextBrowser::forwardAvailable, forward, &QWidget::setEnabled);
-    connect(m_page, &QTextBrowser::sourceChanged, this, &HelpWindow::pageShown);
-    connect(m_contents, &ContentsTree::pageChosen, this, &HelpWindow::showPage);
-    connect(m_index, &IndexPane::pageChosen, this, &HelpWindow::showPage);
-    connect(m_search, &SearchPane::pageChosen, this, &HelpWindow::showPage);
+    connect(back, &QToolButton::clicked, page_, &QTextBrowser::backward);
+    connect(forward, &QToolButton::clicked, page_, &QTextBrowser::forward);
+    connect(home, &QToolButton::clicked, this, [this] { showPage(file_ ? file_->defaultPage() : QString()); });
+    connect(page_, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
+    connect(page_, &QTextBrowser::forwardAvailable, forward, &QWidget::setEnabled);
+    connect(page_, &QTextBrowser::sourceChanged, this, &HelpWindow::pageShown);
+    connect(contents_, &ContentsTree::pageChosen, this, &HelpWindow::showPage);
+    connect(index_, &IndexPane::pageChosen, this, &HelpWindow::showPage);
+    connect(search_, &SearchPane::pageChosen, this, &HelpWindow::showPage);
 }
 
 QToolButton *HelpWindow::addButton(const QString &name, const QString &text, QStyle::StandardPixmap icon)
 {
-    auto *button = new QToolButton(m_buttons);
+    auto *button = new QToolButton(buttons_);
     button->setObjectName(name);
     button->setText(text);
     button->setIcon(style()->standardIcon(icon));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    m_buttons->layout()->addWidget(button);
+    buttons_->layout()->addWidget(button);
     return button;
 }
 
 void HelpWindow::setHelpFile(std::unique_ptr<HelpFile> file)
 {
     // The panes let go of the old file before it is closed.
-    m_page->setHelpFile(file.get());
-    m_search->setHelpFile(file.get());
-    m_file = std::move(file);
-    m_contents->setEntries(m_file->contents());
-    m_index->setEntries(m_file->index());
-    setWindowTitle(m_file->title());
+    page_->setHelpFile(file.get());
+    search_->setHelpFile(file.get());
+    file_ = std::move(file);
+    contents_->setEntries(file_->contents());
+    index_->setEntries(file_->index());
+    setWindowTitle(file_->title());
 }
 
 void HelpWindow::showPage(const QString &local)
 {
-    if (!m_file)
+    if (!file_)
         return;
-    m_page->showPage(m_file->contains(objectPath(local)) ? local : m_file->defaultPage());
+    page_->showPage(file_->contains(objectPath(local)) ? local : file_->defaultPage());
 }
 
 void HelpWindow::showContents()
 {
-    m_tabs->setCurrentWidget(m_contents);
-    showPage(m_file->defaultPage());
+    tabs_->setCurrentWidget(contents_);
+    showPage(file_->defaultPage());
 }
 
 void HelpWindow::showIndex(const QString &keyword)
 {
-    m_tabs->setCurrentWidget(m_index);
-    showPage(m_index->showKeyword(keyword));
+    tabs_->setCurrentWidget(index_);
+    showPage(index_->showKeyword(keyword));
 }
 
 void HelpWindow::showContext(quint32 number)
 {
-    showPage(m_file->pageForContext(number));
+    showPage(file_->pageForContext(number));
 }
 
 void HelpWindow::bringToFront()
@@ -124,7 +124,7 @@ void HelpWindow::bringToFront()
 
 void HelpWindow::pageShown(const QUrl &url)
 {
-    m_contents->selectPage(objectPath(url));
+    contents_->selectPage(objectPath(url));
 }
 
 }  // namespace hhctrl

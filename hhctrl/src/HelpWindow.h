@@ -25,7 +25,7 @@ public:
     explicit HelpWindow(QWidget *parent = nullptr);
 
     // None before the first file is set.
-    const HelpFile *helpFile() const { return m_file.get(); }
+    const HelpFile *helpFile() const { return file_.get(); }
     void setHelpFile(std::unique_ptr<HelpFile> file);
 
     // A page the file does not have shows the default page instead.
@@ -39,13 +39,13 @@ private:
     QToolButton *addButton(const QString &name, const QString &text, QStyle::StandardPixmap icon);
     void pageShown(const QUrl &url);
 
-    std::unique_ptr<HelpFile> m_file;
-    QTabWidget *m_tabs;
-    ContentsTree *m_contents;
-    IndexPane *m_index;
-    SearchPane *m_search;
-    PageBrowser *m_page;
-    QWidget *m_buttons;
+    std::unique_ptr<HelpFile> file_;
+    QTabWidget *tabs_;
+    ContentsTree *contents_;
+    IndexPane *index_;
+    SearchPane *search_;
+    PageBrowser *page_;
+    QWidget *buttons_;
 };
 
 }  // namespace hhctrl

@@ -18,23 +18,23 @@ const QString kIndent = QStringLiteral("    ");
 
 }  // namespace
 
-IndexPane::IndexPane(QWidget *parent) : QWidget(parent), m_keyword(new QLineEdit(this)), m_list(new QListWidget(this))
+IndexPane::IndexPane(QWidget *parent) : QWidget(parent), keyword_(new QLineEdit(this)), list_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("index"));
-    m_keyword->setObjectName(QStringLiteral("indexKeyword"));
-    m_list->setObjectName(QStringLiteral("indexList"));
+    keyword_->setObjectName(QStringLiteral("indexKeyword"));
+    list_->setObjectName(QStringLiteral("indexList"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_keyword);
-    layout->addWidget(m_list);
-    connect(m_keyword, &QLineEdit::textEdited, this, &IndexPane::selectNearest);
-    connect(m_keyword, &QLineEdit::returnPressed, this, [this] { choose(m_list->currentItem()); });
-    connect(m_list, &QListWidget::itemActivated, this, &IndexPane::choose);
+    layout->addWidget(keyword_);
+    layout->addWidget(list_);
+    connect(keyword_, &QLineEdit::textEdited, this, &IndexPane::selectNearest);
+    connect(keyword_, &QLineEdit::returnPressed, this, [this] { choose(list_->currentItem()); });
+    connect(list_, &QListWidget::itemActivated, this, &IndexPane::choose);
 }
 
 void IndexPane::setEntries(const std::vector<SitemapEntry> &entries)
 {
-    m_keyword->clear();
-    m_list->clear();
+    keyword_->clear();
+    list_->clear();
     // Depth first with a stack of its own, in the entries' order.
     std::vector<std::pair<const SitemapEntry *, int>> pending;
     const auto push = [&pending](const std::vector<SitemapEntry> &list, int depth) {
@@ -53,14 +53,14 @@ void IndexPane::setEntries(const std::vector<SitemapEntry> &entries)
 // The keyword's row, and a row for each of its pages when it has several.
 void IndexPane::addRow(const SitemapEntry &entry, int depth)
 {
-    auto *row = new QListWidgetItem(kIndent.repeated(depth) + entry.name, m_list);
+    auto *row = new QListWidgetItem(kIndent.repeated(depth) + entry.name, list_);
     row->setData(kKeywordRole, entry.name);
     if (!entry.topics.empty())
         row->setData(kLocalRole, entry.topics.front().local);
     if (entry.topics.size() > 1) {
         for (const SitemapTopic &topic : entry.topics) {
             auto *page = new QListWidgetItem(
-                kIndent.repeated(depth + 1) + (topic.title.isEmpty() ? topic.local : topic.title), m_list);
+                kIndent.repeated(depth + 1) + (topic.title.isEmpty() ? topic.local : topic.title), list_);
             page->setData(kLocalRole, topic.local);
         }
     }
@@ -68,7 +68,7 @@ void IndexPane::addRow(const SitemapEntry &entry, int depth)
 
 QString IndexPane::showKeyword(const QString &keyword)
 {
-    m_keyword->setText(keyword);
+    keyword_->setText(keyword);
     const QListWidgetItem *item = selectNearest(keyword);
     return item ? item->data(kLocalRole).toString() : QString();
 }
@@ -79,8 +79,8 @@ QListWidgetItem *IndexPane::nearest(const QString &keyword) const
 {
     QListWidgetItem *after = nullptr;
     QListWidgetItem *last = nullptr;
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem *row = m_list->item(i);
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem *row = list_->item(i);
         const QString name = row->data(kKeywordRole).toString();
         if (name.isEmpty())
             continue;
@@ -96,9 +96,9 @@ QListWidgetItem *IndexPane::nearest(const QString &keyword) const
 QListWidgetItem *IndexPane::selectNearest(const QString &keyword)
 {
     QListWidgetItem *item = nearest(keyword.trimmed());
-    m_list->setCurrentItem(item);
+    list_->setCurrentItem(item);
     if (item)
-        m_list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+        list_->scrollToItem(item, QAbstractItemView::PositionAtTop);
     return item;
 }
 

@@ -32,8 +32,8 @@ private:
     QListWidgetItem *selectNearest(const QString &keyword);
     void choose(QListWidgetItem *item);
 
-    QLineEdit *m_keyword;
-    QListWidget *m_list;
+    QLineEdit *keyword_;
+    QListWidget *list_;
 };
 
 }  // namespace hhctrl

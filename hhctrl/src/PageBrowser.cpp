@@ -23,7 +23,7 @@ PageBrowser::PageBrowser(QWidget *parent) : QTextBrowser(parent)
 
 void PageBrowser::setHelpFile(const HelpFile *file)
 {
-    m_file = file;
+    file_ = file;
     clear();
     clearHistory();
 }
@@ -36,9 +36,9 @@ void PageBrowser::showPage(const QString &local)
 QVariant PageBrowser::loadResource(int, const QUrl &name)
 {
     const QUrl url = source().resolved(name);
-    if (!m_file || !isInsideHelp(url))
+    if (!file_ || !isInsideHelp(url))
         return {};
-    const auto bytes = m_file->read(objectPath(url));
+    const auto bytes = file_->read(objectPath(url));
     return bytes ? QVariant(*bytes) : QVariant();
 }
 

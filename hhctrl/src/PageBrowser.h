@@ -22,7 +22,7 @@ public:
 private:
     void follow(const QUrl &url);
 
-    const HelpFile *m_file = nullptr;
+    const HelpFile *file_ = nullptr;
 };
 
 }  // namespace hhctrl

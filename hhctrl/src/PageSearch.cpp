@@ -19,9 +19,9 @@ PageSearch::PageSearch(const HelpFile &file)
         if (title.isEmpty())
             title = QFileInfo(page).completeBaseName();
         const QStringList pageWords = words(document.toPlainText());
-        m_pages.push_back({{title, page}, {pageWords.cbegin(), pageWords.cend()}});
+        pages_.push_back({{title, page}, {pageWords.cbegin(), pageWords.cend()}});
     }
-    std::sort(m_pages.begin(), m_pages.end(), [](const Page &left, const Page &right) {
+    std::sort(pages_.begin(), pages_.end(), [](const Page &left, const Page &right) {
         return left.hit.title.compare(right.hit.title, Qt::CaseInsensitive) < 0;
     });
 }
@@ -32,7 +32,7 @@ std::vector<SearchHit> PageSearch::find(const QString &query) const
     std::vector<SearchHit> hits;
     if (wanted.isEmpty())
         return hits;
-    for (const Page &page : m_pages) {
+    for (const Page &page : pages_) {
         if (std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString &word) { return page.words.count(word); }))
             hits.push_back(page.hit);
     }

@@ -31,7 +31,7 @@ private:
         SearchHit hit;
         std::set<QString> words;
     };
-    std::vector<Page> m_pages;
+    std::vector<Page> pages_;
 };
 
 }  // namespace hhctrl

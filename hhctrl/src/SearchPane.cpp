@@ -13,42 +13,39 @@ constexpr int kPageRole = Qt::UserRole;
 
 }  // namespace
 
-SearchPane::SearchPane(QWidget *parent)
-    : QWidget(parent)
-    , m_query(new QLineEdit(this))
-    , m_results(new QListWidget(this))
+SearchPane::SearchPane(QWidget *parent) : QWidget(parent), query_(new QLineEdit(this)), results_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("search"));
-    m_query->setObjectName(QStringLiteral("searchQuery"));
-    m_results->setObjectName(QStringLiteral("searchResults"));
+    query_->setObjectName(QStringLiteral("searchQuery"));
+    results_->setObjectName(QStringLiteral("searchResults"));
     auto *start = new QPushButton(tr("List Topics"), this);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_query);
+    layout->addWidget(query_);
     layout->addWidget(start, 0, Qt::AlignRight);
-    layout->addWidget(m_results);
-    connect(m_query, &QLineEdit::returnPressed, this, [this] { search(m_query->text()); });
-    connect(start, &QPushButton::clicked, this, [this] { search(m_query->text()); });
-    connect(m_results, &QListWidget::itemActivated, this, &SearchPane::choose);
+    layout->addWidget(results_);
+    connect(query_, &QLineEdit::returnPressed, this, [this] { search(query_->text()); });
+    connect(start, &QPushButton::clicked, this, [this] { search(query_->text()); });
+    connect(results_, &QListWidget::itemActivated, this, &SearchPane::choose);
 }
 
 void SearchPane::setHelpFile(const HelpFile *file)
 {
-    m_file = file;
-    m_search.reset();
-    m_query->clear();
-    m_results->clear();
+    file_ = file;
+    search_.reset();
+    query_->clear();
+    results_->clear();
 }
 
 void SearchPane::search(const QString &query)
 {
-    m_query->setText(query);
-    m_results->clear();
-    if (!m_file)
+    query_->setText(query);
+    results_->clear();
+    if (!file_)
         return;
-    if (!m_search)
-        m_search = std::make_unique<PageSearch>(*m_file);
-    for (const SearchHit &hit : m_search->find(query)) {
-        auto *row = new QListWidgetItem(hit.title, m_results);
+    if (!search_)
+        search_ = std::make_unique<PageSearch>(*file_);
+    for (const SearchHit &hit : search_->find(query)) {
+        auto *row = new QListWidgetItem(hit.title, results_);
         row->setData(kPageRole, hit.page);
     }
 }

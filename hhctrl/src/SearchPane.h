@@ -28,10 +28,10 @@ signals:
 private:
     void choose(QListWidgetItem *item);
 
-    const HelpFile *m_file = nullptr;
-    std::unique_ptr<PageSearch> m_search;
-    QLineEdit *m_query;
-    QListWidget *m_results;
+    const HelpFile *file_ = nullptr;
+    std::unique_ptr<PageSearch> search_;
+    QLineEdit *query_;
+    QListWidget *results_;
 };
 
 }  // namespace hhctrl

@@ -29,57 +29,57 @@ QString attribute(const QString &attributes, QStringView name)
 // Walks the tags in order, keeping the lists open around the current one.
 class SitemapBuilder {
 public:
-    Entries take() { return std::move(m_root); }
+    Entries take() { return std::move(root_); }
 
     void openList()
     {
         Entries *list = current();
-        const bool deepest = m_open.size() >= std::size_t(kMaxSitemapDepth);
-        m_open.push_back(list->empty() || deepest ? list : &list->back().children);
+        const bool deepest = open_.size() >= std::size_t(kMaxSitemapDepth);
+        open_.push_back(list->empty() || deepest ? list : &list->back().children);
     }
     void closeList()
     {
-        if (!m_open.empty())
-            m_open.pop_back();
+        if (!open_.empty())
+            open_.pop_back();
     }
     void openObject(const QString &attributes)
     {
         if (attribute(attributes, u"type").compare(u"text/sitemap", Qt::CaseInsensitive) == 0)
-            m_entry.emplace();
+            entry_.emplace();
     }
     // The first Name names the entry; a later Name titles the Local after it.
     void param(const QString &attributes)
     {
-        if (!m_entry)
+        if (!entry_)
             return;
         const QString name = attribute(attributes, u"name");
         const QString value = attribute(attributes, u"value");
         if (name.compare(u"Name", Qt::CaseInsensitive) == 0) {
-            if (m_entry->name.isEmpty())
-                m_entry->name = value;
+            if (entry_->name.isEmpty())
+                entry_->name = value;
             else
-                m_title = value;
+                title_ = value;
         } else if (name.compare(u"Local", Qt::CaseInsensitive) == 0 && !value.isEmpty()) {
-            m_entry->topics.push_back({std::exchange(m_title, {}), value});
+            entry_->topics.push_back({std::exchange(title_, {}), value});
         }
     }
     void closeObject()
     {
-        if (m_entry && !m_entry->name.isEmpty())
-            current()->push_back(std::move(*m_entry));
-        m_entry.reset();
-        m_title.clear();
+        if (entry_ && !entry_->name.isEmpty())
+            current()->push_back(std::move(*entry_));
+        entry_.reset();
+        title_.clear();
     }
 
 private:
-    Entries *current() { return m_open.empty() ? &m_root : m_open.back(); }
+    Entries *current() { return open_.empty() ? &root_ : open_.back(); }
 
-    Entries m_root;
+    Entries root_;
     // Appending to a list happens only while it is the innermost open one, so
     // the pointers to the lists around it stay valid.
-    std::vector<Entries *> m_open;
-    std::optional<SitemapEntry> m_entry;
-    QString m_title;
+    std::vector<Entries *> open_;
+    std::optional<SitemapEntry> entry_;
+    QString title_;
 };
 
 }  // namespace

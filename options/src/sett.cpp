@@ -152,8 +152,8 @@ void Tsettings::buildControls()
     okButton->setText(QStringLiteral("Ok"));
     okButton->setAutoDefault(false);
 
-    QWidget *const order[] = {vbrQualitySlider, emphasisBox, priorityBox, lowPassBox, psychoAcousticsBox,
-                              vbrBox, bitRateBox, maxBitRateBox, modeBox, okButton};
+    QWidget *const order[] = {vbrQualitySlider, emphasisBox, priorityBox,   lowPassBox, psychoAcousticsBox,
+                              vbrBox,           bitRateBox,  maxBitRateBox, modeBox,    okButton};
     for (auto it = std::begin(order); std::next(it) != std::end(order); ++it)
         setTabOrder(*it, *std::next(it));
 }

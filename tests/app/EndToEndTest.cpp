@@ -67,10 +67,11 @@ TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
     ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
     ASSERT_EQ(shownBoxes().size(), 1u);
     EXPECT_EQ(shownBoxes()[0].caption, QStringLiteral("Error!"));
-    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("These files were not converted:\n\n%1/%2: writing the output failed: "
-                                                   "the name is too long for the file system\n%3: cannot create the "
-                                                   "output file: write-protected")
-                                        .arg(folderPath(), longName, chosen[2]));
+    EXPECT_EQ(shownBoxes()[0].text,
+              QStringLiteral("These files were not converted:\n\n%1/%2: writing the output failed: "
+                             "the name is too long for the file system\n%3: cannot create the "
+                             "output file: write-protected")
+                  .arg(folderPath(), longName, chosen[2]));
     EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/a.mp3")));
     EXPECT_EQ(gogotest::readFile(protectedMp3.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);

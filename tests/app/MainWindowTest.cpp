@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 
 #include <unistd.h>
@@ -197,7 +199,7 @@ TEST_F(MainWindow, EncoderComponentAsTheFormStoresIt)
     const TGogoTea &gogo = window->gogo();
     EXPECT_EQ(gogo.Priority(), ThreadPriorities::tpIdle);
     EXPECT_EQ(gogo.Frequency(), 100);
-    // Processors: every usable one, see StoredSettings.ProcessorsAreThoseTheProgramMayRunOnUnlessStored.
+    // Processors: every usable one, see ProcessorsAreThoseTheProgramMayRunOnUnlessStored.
     EXPECT_EQ(gogo.Emphasis(), TGogoTea::_NO_EMPH);
     EXPECT_FALSE(gogo.UsePsyAnalize());
     EXPECT_FALSE(gogo.UseLPF());
@@ -214,7 +216,32 @@ TEST_F(MainWindow, EncoderComponentAsTheFormStoresIt)
               (std::tuple{false, 40, 128}));
     EXPECT_EQ((std::tuple{gogo.MSSetting()->Enabled, gogo.MSSetting()->Threshold, gogo.MSSetting()->Power}),
               (std::tuple{false, 75, 66}));
-    EXPECT_FALSE(gogo.OnError);
+    // Bound, unlike the form: a file that fails is listed when the batch ends.
+    EXPECT_TRUE(gogo.OnError);
+}
+
+// The encoder gets every processor the program may run on (a narrowed
+// affinity too), or as many as a stored "processors" value says.
+TEST_F(MainWindow, ProcessorsAreThoseTheProgramMayRunOnUnlessStored)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int narrowed = Tmain().gogo().Processors();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(narrowed, 1);
+    EXPECT_EQ(Tmain().gogo().Processors(), CPU_COUNT(&all));
+
+    setFileContent(hivePath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Lumiq\\Wavforge\\Settings]\r\n"
+                               "\"processors\"=dword:00000003\r\n");
+    EXPECT_EQ(Tmain().gogo().Processors(), 3);
 }
 
 // A help viewer that counts the contents it is asked to open.

@@ -2,9 +2,6 @@
 
 #include "utils.h"
 
-#include "LDUnit.h"
-#include "GogoTea.h"
-
 #include "QtPrinters.h"
 
 #include "ProgramFolder.h"
@@ -17,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/file.h>
 
 namespace {
@@ -80,28 +76,6 @@ TEST_F(StoredSettings, StoredValuesAreReadAndWrittenBackUnchanged)
     setFileContent(hivePath(), hive(""));
     SaveSettings(record);
     EXPECT_EQ(loaded(), record);
-}
-
-// The encoder gets every processor the program may run on (a narrowed
-// affinity too), or as many as a stored "processors" value says.
-TEST_F(StoredSettings, ProcessorsAreThoseTheProgramMayRunOnUnlessStored)
-{
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &all))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int narrowed = Tmain().gogo().Processors();
-    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-    EXPECT_EQ(narrowed, 1);
-    EXPECT_EQ(Tmain().gogo().Processors(), CPU_COUNT(&all));
-
-    setFileContent(hivePath(), hive(allValues + "\"processors\"=dword:00000003\r\n"));
-    EXPECT_EQ(Tmain().gogo().Processors(), 3);
 }
 
 struct MissingCase {

@@ -95,7 +95,7 @@ TEST_F(HelpViewerTest, EachRequestReachesTheEngineWithItsFileText)
     EXPECT_THAT(after([&] { click("Contents1"); }), ElementsAre(shown(HH_DISPLAY_TOC, programHelpFile)))
         << "Help > Contents before any F1: the application's help file";
     EXPECT_THAT(afterF1(files()), ElementsAre(shown(HH_HELP_CONTEXT, programHelpFile, 1000)));
-    EXPECT_THAT(afterF1(*settings->ComboBox2), ElementsAre(shown(HH_HELP_CONTEXT, programHelpFile, 1001)))
+    EXPECT_THAT(afterF1(*settings->bitRateBox), ElementsAre(shown(HH_HELP_CONTEXT, programHelpFile, 1001)))
         << "the options dialog's help file is the program folder's";
     EXPECT_THAT(after([&] { help.RequestKeyword("Options", {}); }),
                 ElementsAre(shown(HH_DISPLAY_INDEX, programHelpFile, 0, "Options")));
@@ -127,7 +127,7 @@ TEST_F(HelpViewerTest, TheOptionsFileBecomesCurrentAndContentsGoesThere)
     const QString optionsFile = elsewhere.filePath("options.chm");
     ASSERT_TRUE(QFile::copy(programHelpFile, optionsFile));
     settings->HelpFile = optionsFile;
-    EXPECT_THAT(afterF1(*settings->CheckBox1), ElementsAre(shown(HH_HELP_CONTEXT, optionsFile, 1001)));
+    EXPECT_THAT(afterF1(*settings->lowPassBox), ElementsAre(shown(HH_HELP_CONTEXT, optionsFile, 1001)));
     EXPECT_EQ(HtmlHelpViewer->FManager->CurrentHelpFile(), optionsFile);
     EXPECT_THAT(after([&] { click("Contents1"); }), ElementsAre(shown(HH_DISPLAY_TOC, optionsFile)));
 }
@@ -137,7 +137,7 @@ TEST_F(HelpViewerTest, AHelpFileThatIsNotThereShowsNothingAndSaysNothing)
     qApp->setProperty("HelpFile", elsewhere.filePath("missing.chm"));
     EXPECT_THAT(after([&] { click("Contents1"); }), IsEmpty());
     settings->HelpFile = "wavforge.chm";  // a bare name: the current folder's, where there is none
-    EXPECT_THAT(afterF1(*settings->CheckBox1), IsEmpty());
+    EXPECT_THAT(afterF1(*settings->lowPassBox), IsEmpty());
     EXPECT_THAT(shownBoxes(), IsEmpty());
 }
 
