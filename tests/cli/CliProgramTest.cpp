@@ -106,6 +106,27 @@ TEST_F(CliProgram, ConvertsEachFileAndGoesOnAfterFailures)
     EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
 }
 
+// Files that fail during their encode say why, and the run ends with a count.
+TEST_F(CliProgram, FailuresNameTheirCauseAndTheRunEndsWithACount)
+{
+    const QByteArray longName(255, 'x');  // its MP3's name is 4 bytes too long
+    writeTone("a.wav", {2, 44100, 16}, 0.25);
+    writeTone(longName, {2, 44100, 16}, 0.25);
+    writeTone("c.wav", {2, 44100, 16}, 0.25);
+    writeFile(path("c.mp3").toStdString(), Bytes{'o', 'l', 'd'});
+    ASSERT_TRUE(QFile::setPermissions(path("c.mp3"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    const CliRun run = runCli({"a.wav", longName, "c.wav"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(longName + ": writing the output failed: the name is too long for the file system"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("c.wav: cannot create the output file: write-protected")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("wavforge-cli: 1 converted, 2 failed\n")) << run.err.toStdString();
+    EXPECT_EQ(readFile(path("c.mp3").toStdString()), (Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(' ').toStdString();
+}
+
 TEST_F(CliProgram, ConvertsTheWavFilesOfAFolder)
 {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("album"));
