@@ -86,7 +86,7 @@ enum {
     GOGO_ITEM_EXT_FILTER = 31,    /* value1 Low, value2 High, percent of the source's Nyquist frequency,
                                      0 <= Low < High <= 100; overrides item 9; default off */
     GOGO_ITEM_MS_PARAM = 32,      /* value1 threshold, value2 power, percent 0 to 100 each; default LAME's */
-    GOGO_ITEM_ERROR_CAUSE = 40    /* MPGE_getConfigure only, in any phase after MPGE_initializeWork: what
+    GOGO_ITEM_ERROR_CAUSE = 50    /* MPGE_getConfigure only, in any phase after MPGE_initializeWork: what
                                      caused the last call that failed, as an errno value (ENAMETOOLONG,
                                      EACCES, EROFS, ENOSPC, ...) or a GOGO_CAUSE_ value; 0 when nothing
                                      more is known or nothing failed since MPGE_initializeWork */
