@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -198,6 +199,17 @@ public:
     TMSSetting *MSSetting() { return FMSSetting; }
     void SetMSSetting(TMSSetting *value);
 
+    // What the MP3 carries besides the audio (library items 40 to 42); not
+    // published properties. Passed only where they differ from the library's
+    // defaults: the WAV's tags copied, ReplayGain written, no fields given.
+    bool CopyTags() const { return FCopyTags; }
+    void SetCopyTags(bool value);
+    bool ReplayGain() const { return FReplayGain; }
+    void SetReplayGain(bool value);
+    // Sets or overrides one field of the MP3's ID3 tag (a GOGO_TAG_* number);
+    // an empty text removes the field. Refused for any other number.
+    void SetTagField(int field, const QString &text);
+
     TGogoTeaProgressEvent OnProgress;
     TGogoTeaEncodeError OnError;
     TGogoTeaFinishEncode OnFinish;
@@ -215,6 +227,7 @@ private:
     void PassInputItem(const QByteArray &sourceName);
     void PassUnitItems();
     void PassVersionGatedItems();
+    void PassTagItems();
 
     static std::atomic<TGogoTea *> ActiveEncoder;
 
@@ -254,4 +267,7 @@ private:
     TEncodeType FEncodeType = _JOINT;
     int32_t FEncodeResult = 0;
     int FBitRate = 128;
+    bool FCopyTags = true;
+    bool FReplayGain = true;
+    std::map<int, QString> FTagFields;
 };

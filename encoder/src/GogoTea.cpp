@@ -114,6 +114,9 @@ void TGogoTea::SetDefaults()
     SetFrequency(100);
     SetEncodeMode(_FILE);
     SetEncodeFormat(_FORMAT_OF_MP3);
+    SetCopyTags(true);
+    SetReplayGain(true);
+    FTagFields.clear();
 
     FAllFrames = 0;
     FExtFilter->Enabled = false;
@@ -290,6 +293,24 @@ void TGogoTea::SetEncodeType(TEncodeType value)
 {
     Store(FEncodeType, value, isEnumerator(value));
 }
+void TGogoTea::SetCopyTags(bool value)
+{
+    Store(FCopyTags, value);
+}
+
+void TGogoTea::SetReplayGain(bool value)
+{
+    Store(FReplayGain, value);
+}
+
+void TGogoTea::SetTagField(int field, const QString &text)
+{
+    CheckNotEncoding();
+    if (field < GOGO_TAG_TITLE || field > GOGO_TAG_COMMENT)
+        throw EGogoTeaError(ComponentMessages::OutOfRange);
+    FTagFields[field] = text;
+}
+
 void TGogoTea::SetBitRate(int value)
 {
     Store(FBitRate, value);

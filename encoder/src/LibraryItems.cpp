@@ -47,6 +47,7 @@ void TGogoTea::PassItems(const QByteArray &sourceName, const QByteArray &destina
     setItem(GOGO_ITEM_CHANNEL_MODE, uint32_t(FEncodeType));
     setItem(GOGO_ITEM_PROCESSORS, uint32_t(FProcessors));
     PassVersionGatedItems();
+    PassTagItems();
 }
 
 void TGogoTea::PassInputItem(const QByteArray &sourceName)
@@ -87,4 +88,16 @@ void TGogoTea::PassVersionGatedItems()
     }
     if (versionAtLeast(0x26))
         setItem(GOGO_ITEM_OUTPUT_FORMAT, uint32_t(FEncodeFormat));
+}
+
+void TGogoTea::PassTagItems()
+{
+    // Left at the library's defaults unless asked: a library without these
+    // items still takes every encode it took before.
+    if (!FCopyTags)
+        setItem(GOGO_ITEM_COPY_TAGS, 0);
+    if (!FReplayGain)
+        setItem(GOGO_ITEM_REPLAYGAIN, 0);
+    for (const auto &[field, text] : FTagFields)
+        setItem(GOGO_ITEM_TAG_FIELD, uint32_t(field), addressOf(text.toUtf8()));
 }
