@@ -29,8 +29,6 @@ public:
 
     // `in`: `frames` frames of the source's channels; `out`: interleaved stereo.
     void mix(const float *in, std::size_t frames, float *out) const;
-    // Left and right gain of channel `c`.
-    const std::array<float, 2> &gains(int c) const { return gains_[static_cast<std::size_t>(c)]; }
 
 private:
     std::vector<std::array<float, 2>> gains_;

@@ -82,11 +82,6 @@ void addCover(ID3v2::Tag &tag, const std::optional<Picture> &cover)
     tag.addFrame(frame);
 }
 
-ID3v2::UserTextIdentificationFrame *userText(ID3v2::Tag &tag, const char *description)
-{
-    return ID3v2::UserTextIdentificationFrame::find(&tag, description);
-}
-
 // Latin-1 where every character fits; TagLib writes UTF-16 with a BOM in
 // ID3v2.3 for a text that does not.
 void preferLatin1(ID3v2::Tag &tag)
@@ -119,7 +114,7 @@ std::string peakText(double peak)
 
 void setUserText(ID3v2::Tag &tag, const char *description, const std::string &value)
 {
-    auto *frame = userText(tag, description);
+    auto *frame = ID3v2::UserTextIdentificationFrame::find(&tag, description);
     if (!frame) {
         frame = new ID3v2::UserTextIdentificationFrame(String::Latin1);
         frame->setDescription(description);

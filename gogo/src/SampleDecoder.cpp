@@ -22,42 +22,44 @@ LameSampleType lameTypeFor(const PcmFormat &format)
 // LAME asserts (and so ends the process) on a NaN, an infinity or a sample
 // far beyond full scale: silence the first, clip the others to full scale.
 template <typename Float>
+Float cleaned(const unsigned char *raw)
+{
+    Float value;
+    std::memcpy(&value, raw, sizeof value);
+    return std::isnan(value) ? Float{0} : std::clamp(value, Float{-1}, Float{1});
+}
+
+template <typename Float>
 void cleanFloats(std::byte *raw, std::size_t samples)
 {
     for (std::size_t i = 0; i < samples; ++i, raw += sizeof(Float)) {
-        Float value;
-        std::memcpy(&value, raw, sizeof value);
-        value = std::isnan(value) ? Float{0} : std::clamp(value, Float{-1}, Float{1});
+        const Float value = cleaned<Float>(reinterpret_cast<const unsigned char *>(raw));
         std::memcpy(raw, &value, sizeof value);
     }
 }
 
-template <typename Float>
-float cleanFloat(const unsigned char *raw)
+// A 24-bit sample at the top of 32 bits, where LAME's full scale is.
+int32_t widened24(const unsigned char *raw)
 {
-    Float value;
-    std::memcpy(&value, raw, sizeof value);
-    return std::isnan(value) ? 0.0f : static_cast<float>(std::clamp(value, Float{-1}, Float{1}));
+    return static_cast<int32_t>(static_cast<uint32_t>(raw[0]) << 8 | static_cast<uint32_t>(raw[1]) << 16
+                                | static_cast<uint32_t>(raw[2]) << 24);
 }
 
 // One sample of any coding the reader takes, full scale 1.0.
 float sampleValue(const PcmFormat &format, const unsigned char *raw)
 {
+    constexpr double kInt32FullScale = 2147483648.0;
     switch (format.bitsPerSample) {
     case 8: return static_cast<float>(raw[0] - 128) / 128.0f;
     case 16: return static_cast<float>(static_cast<int16_t>(raw[0] | raw[1] << 8)) / 32768.0f;
-    case 24: {
-        const auto value = static_cast<int32_t>(static_cast<uint32_t>(raw[0]) << 8 | static_cast<uint32_t>(raw[1]) << 16
-                                                | static_cast<uint32_t>(raw[2]) << 24);
-        return static_cast<float>(value / 2147483648.0);
-    }
+    case 24: return static_cast<float>(widened24(raw) / kInt32FullScale);
     case 32:
         if (format.isFloat)
-            return cleanFloat<float>(raw);
+            return cleaned<float>(raw);
         int32_t value;
         std::memcpy(&value, raw, sizeof value);
-        return static_cast<float>(value / 2147483648.0);
-    default: return cleanFloat<double>(raw);
+        return static_cast<float>(value / kInt32FullScale);
+    default: return static_cast<float>(cleaned<double>(raw));
     }
 }
 
@@ -117,12 +119,8 @@ SampleBlock SampleDecoder::decode(std::size_t frames)
         return {type_, widened16_.data(), frames};
     }
     if (format_.bitsPerSample == 24) {
-        // LAME's int input is full-scale 32-bit: put the 24 bits at the top.
-        for (std::size_t i = 0; i < samples; ++i, bytes += 3) {
-            const auto value = static_cast<uint32_t>(bytes[0]) << 8 | static_cast<uint32_t>(bytes[1]) << 16
-                               | static_cast<uint32_t>(bytes[2]) << 24;
-            widened32_[i] = static_cast<int32_t>(value);
-        }
+        for (std::size_t i = 0; i < samples; ++i, bytes += 3)
+            widened32_[i] = widened24(bytes);
         return {type_, widened32_.data(), frames};
     }
     if (type_ == LameSampleType::Float32)
