@@ -127,10 +127,10 @@ GOGO_EXPORT int32_t MPGE_initializeWork(void);
 /* Sets one item (see above) while configuring, i.e. after
  * MPGE_initializeWork and before a successful MPGE_detectConfigure; else
  * GOGO_ERR_SEQUENCE. Returns GOGO_OK, GOGO_ERR_ITEM or GOGO_ERR_ARGUMENT (a
- * null name or descriptor). File names and the GogoMemoryInput are copied:
- * they need only live during the call. The callback itself must stay
- * callable until the encode ends (MPGE_closeCoder, MPGE_endCoder or
- * MPGE_initializeWork). */
+ * null name, descriptor or tag text). File names, tag texts and the
+ * GogoMemoryInput are copied: they need only live during the call. The
+ * callback itself must stay callable until the encode ends (MPGE_closeCoder,
+ * MPGE_endCoder or MPGE_initializeWork). */
 GOGO_EXPORT int32_t MPGE_setConfigure(uint32_t item, uint32_t value1, uintptr_t value2);
 
 /* Stores the value of an item in the int32_t at `value`, in any phase but
