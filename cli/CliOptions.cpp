@@ -144,7 +144,7 @@ constexpr std::array tagOptions{
     TagOption{"tg", GOGO_TAG_GENRE, "ID3 genre, a name or an ID3v1 genre number 0 to 191 (over the WAV's).", "genre"},
     TagOption{"tc", GOGO_TAG_COMMENT, "ID3 comment (over the WAV's).", "comment"}};
 
-// Refuses what lame refuses for these fields; other fields take any text.
+// A year and a track must be numbers; the other fields take any text.
 QString tagValue(const TagOption &option, const QString &text)
 {
     const QString what = QStringLiteral("--") + QLatin1String(option.name);
