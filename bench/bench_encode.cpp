@@ -97,7 +97,8 @@ struct Setting {
     bool psycho;
     int vbrQuality;  // -1: CBR 128 kbit/s
     std::vector<std::string> lameOptions;
-    int channelMode = 2;  // item 3: joint stereo
+    int channelMode = 2;     // item 3: joint stereo
+    bool replayGain = true;  // item 41, as lame's default
 };
 
 int encodeWithLibrary(const std::string &source, const std::string &destination, const Setting &setting, int processors)
@@ -111,6 +112,7 @@ int encodeWithLibrary(const std::string &source, const std::string &destination,
     if (setting.vbrQuality >= 0)
         MPGE_setConfigure(GOGO_ITEM_VBR, static_cast<uint32_t>(setting.vbrQuality), 0);
     MPGE_setConfigure(GOGO_ITEM_PROCESSORS, static_cast<uint32_t>(processors), 0);
+    MPGE_setConfigure(GOGO_ITEM_REPLAYGAIN, setting.replayGain ? 1 : 0, 0);
     int result = MPGE_detectConfigure();
     while (result == GOGO_OK)
         result = MPGE_processFrame();
@@ -223,12 +225,14 @@ void compareSpeed(const std::filesystem::path &folder, int repetitions)
     writeMusicLikeWav(music);
     std::printf("source: %d s stereo %d Hz 16-bit music-like, joint stereo, best of %d\n", kSeconds, kRate,
                 repetitions);
-    // The library computes no ReplayGain, so neither does the command.
-    compareSpeed(folder, music,
-                 {{"128 kbit/s q5", false, -1, {"-b", "128", "-m", "j", "-q", "5", "--noreplaygain"}},
-                  {"128 kbit/s q2", true, -1, {"-b", "128", "-m", "j", "-q", "2", "--noreplaygain"}},
-                  {"-V 2 (q5)", false, 2, {"-V", "2", "-m", "j", "-q", "5", "--noreplaygain"}}},
-                 repetitions);
+    // Both compute ReplayGain, as both do by default; once also without.
+    compareSpeed(
+        folder, music,
+        {{"128 kbit/s q5", false, -1, {"-b", "128", "-m", "j", "-q", "5"}},
+         {"128 kbit/s q5 no ReplayGain", false, -1, {"-b", "128", "-m", "j", "-q", "5", "--noreplaygain"}, 2, false},
+         {"128 kbit/s q2", true, -1, {"-b", "128", "-m", "j", "-q", "2"}},
+         {"-V 2 (q5)", false, 2, {"-V", "2", "-m", "j", "-q", "5"}}},
+        repetitions);
     std::filesystem::remove(music);
 
     const std::string bursts = (folder / "bursts.wav").string();
@@ -236,8 +240,8 @@ void compareSpeed(const std::filesystem::path &folder, int repetitions)
     std::printf("source: %d s stereo %d Hz 16-bit noise bursts, stereo, best of %d\n", kBurstSeconds, kRate,
                 repetitions);
     compareSpeed(folder, bursts,
-                 {{"128 kbit/s q5", false, -1, {"-b", "128", "-m", "s", "-q", "5", "--noreplaygain"}, 1},
-                  {"-V 0 (q5)", false, 0, {"-V", "0", "-m", "s", "-q", "5", "--noreplaygain"}, 1}},
+                 {{"128 kbit/s q5", false, -1, {"-b", "128", "-m", "s", "-q", "5"}, 1},
+                  {"-V 0 (q5)", false, 0, {"-V", "0", "-m", "s", "-q", "5"}, 1}},
                  repetitions);
     std::filesystem::remove(bursts);
 }

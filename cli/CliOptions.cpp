@@ -11,6 +11,7 @@
 #include <array>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,40 @@ TThreadPriority priority(const QString &text)
     return static_cast<TThreadPriority>(lookUp(priorities, text, "--priority"));
 }
 
+// lame's tag options and the field each sets.
+struct TagOption {
+    const char *name;
+    int field;
+    const char *description;
+    const char *valueName;
+};
+
+constexpr std::array tagOptions{
+    TagOption{"tt", GOGO_TAG_TITLE, "ID3 title (over the WAV's).", "title"},
+    TagOption{"ta", GOGO_TAG_ARTIST, "ID3 artist (over the WAV's).", "artist"},
+    TagOption{"tl", GOGO_TAG_ALBUM, "ID3 album (over the WAV's).", "album"},
+    TagOption{"ty", GOGO_TAG_YEAR, "ID3 year, 1 to 9999 (over the WAV's date).", "year"},
+    TagOption{"tn", GOGO_TAG_TRACK, "ID3 track number, as 5 or 5/12 (over the WAV's).", "track[/total]"},
+    TagOption{"tg", GOGO_TAG_GENRE, "ID3 genre, a name or an ID3v1 genre number 0 to 191 (over the WAV's).", "genre"},
+    TagOption{"tc", GOGO_TAG_COMMENT, "ID3 comment (over the WAV's).", "comment"}};
+
+// A year and a track must be numbers; the other fields take any text.
+QString tagValue(const TagOption &option, const QString &text)
+{
+    const QString what = QStringLiteral("--") + QLatin1String(option.name);
+    if (option.field == GOGO_TAG_YEAR)
+        return QString::number(number(text, what.toLatin1().constData(), 1, 9999));
+    if (option.field == GOGO_TAG_TRACK) {
+        const QStringList parts = text.split(QLatin1Char('/'));
+        if (parts.size() > 2)
+            throw OptionError(
+                QStringLiteral("--tn takes a track number or number/total, as in 5/12, not \"%1\"").arg(text));
+        for (const QString &part : parts)
+            number(part, "--tn", 1, 9999);
+    }
+    return text;
+}
+
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption bitRate{{"b", "bitrate"}, "Bit rate in kbit/s (default 128); with -V the minimum.", "kbps"};
@@ -154,6 +189,20 @@ struct Parser {
         "n"};
     QCommandLineOption output{
         {"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
+    QCommandLineOption noTags{"no-tags",
+                              "Leave the WAV's tags (LIST/INFO, bext, id3 chunk) and the cover picture beside it "
+                              "out of the MP3 (copied into an ID3v2.3 tag by default)."};
+    QCommandLineOption noReplayGain{"noreplaygain",
+                                    "Leave out the ReplayGain that is otherwise written into the info tag (and "
+                                    "into the ID3 tag, where there is one), as lame writes it."};
+    QCommandLineOption preserveTime{"preserve-time", "Give each MP3 the modification time of its WAV file."};
+    std::vector<QCommandLineOption> tags = [] {
+        std::vector<QCommandLineOption> list;
+        for (const TagOption &option : tagOptions)
+            list.emplace_back(QLatin1String(option.name), QLatin1String(option.description),
+                              QLatin1String(option.valueName));
+        return list;
+    }();
     QCommandLineOption help{{"?", "help"}, "Show this help."};
     QCommandLineOption version{"version", "Show the encoder library's version."};
 
@@ -164,12 +213,21 @@ struct Parser {
             "A FILE that is a folder stands for the .wav files in it and, recursively, in\n"
             "its subfolders; hidden names are left out.\n"
             "FILE - reads raw 16-bit 44.1 kHz stereo PCM, or such a WAV, from standard input\n"
-            "and needs -o FILE. Ctrl-C stops, leaving no partial output.");
+            "and needs -o FILE. Ctrl-C stops, leaving no partial output.\n"
+            "WAVs of 3 to 8 channels are mixed down to stereo (mono with -m m): front left and right\n"
+            "as they are, centre and surround channels at -3 dB into their sides (a centre into both),\n"
+            "the LFE channel left out, all scaled so that the mix cannot clip. The channel mask of a\n"
+            "WAVE_FORMAT_EXTENSIBLE file gives the positions; plain PCM has the usual layouts:\n"
+            "3 L R C; 4 L R BL BR; 5 L R C BL BR; 6 (5.1) L R C LFE BL BR;\n"
+            "7 (6.1) L R C LFE BC SL SR; 8 (7.1) L R C LFE BL BR SL SR.");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
         parser.addOptions({bitRate, maxBitRate, mode, vbr, emphasis, psy, lowPass, extFilter, msSetting, unitList,
-                           priorityOption, format, threads, output, help, version});
-        parser.addPositionalArgument(
-            "FILE", "WAV files or folders of them (read recursively) to convert, or - for standard input.", "FILE...");
+                           priorityOption, format, threads, output, noTags, noReplayGain, preserveTime});
+        for (const QCommandLineOption &option : tags)
+            parser.addOption(option);
+        parser.addOptions({help, version});
+        parser.addPositionalArgument("FILE", "WAV files or folders of them (read recursively) to convert, or - for standard input.",
+                                     "FILE...");
     }
 
     CliOptions read() const
@@ -202,6 +260,13 @@ struct Parser {
         if (parser.isSet(threads))
             o.processors = number(parser.value(threads), "--threads", 1, kMaxThreads);
         o.output = parser.value(output);
+        o.copyTags = !parser.isSet(noTags);
+        o.replayGain = !parser.isSet(noReplayGain);
+        o.preserveTime = parser.isSet(preserveTime);
+        for (std::size_t i = 0; i < tagOptions.size(); ++i) {
+            if (parser.isSet(tags[i]))
+                o.tagFields[tagOptions[i].field] = tagValue(tagOptions[i], parser.value(tags[i]));
+        }
         o.files = parser.positionalArguments();
         if (o.maxBitRate && !o.vbrLevel)
             throw OptionError(QStringLiteral("-B needs -V"));
@@ -299,4 +364,8 @@ void CliOptions::applyTo(TGogoTea &encoder) const
     if (format)
         encoder.SetEncodeFormat(*format);
     encoder.SetProcessors(processors);
+    encoder.SetCopyTags(copyTags);
+    encoder.SetReplayGain(replayGain);
+    for (const auto &[field, text] : tagFields)
+        encoder.SetTagField(field, text);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 
 struct CliOptions {
@@ -27,6 +28,10 @@ struct CliOptions {
     std::optional<TThreadPriority> priority;
     std::optional<TGogoTea::TEncodeFormat> format;
     int processors = allProcessors();  // one file is encoded on this many
+    bool copyTags = true;
+    bool replayGain = true;
+    std::map<int, QString> tagFields;  // GOGO_TAG_* to text, as lame's --tt and the like
+    bool preserveTime = false;         // the MP3 gets the WAV's modification time
 
     QString output;     // -o: a folder for files, the file for standard input
     QStringList files;  // "-" stands for standard input

@@ -2,17 +2,19 @@
 
 #include "EncoderErrors.h"
 #include "GogoTea.h"
+#include "NativeFiles.h"
 #include "ProgressView.h"
 #include "StdinFeeder.h"
 
 #include <utility>
 
-Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob> jobs, int stdinFd)
+Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob> jobs, int stdinFd, bool preserveTime)
     : encoder_(encoder)
     , view_(view)
     , jobs_(std::move(jobs))
     , stdinFd_(stdinFd)
     , jobCount_(static_cast<int>(jobs_.size()))
+    , preserveTime_(preserveTime)
 {
     encoder_.OnProgress = [this](TGogoTea *, int now, int all) { view_.progress(now, all); };
     encoder_.OnError = [this](TGogoTea *, int code) { onError(code); };
@@ -150,6 +152,9 @@ void Converter::onFinish(bool aborted)
         fail(errorReason_);
     } else if (aborted) {
         view_.stopped(current_.source);
+    } else if (preserveTime_ && current_.source != QLatin1String("-")
+               && !NativeFiles::copyTimes(current_.source, current_.destination)) {
+        fail(QStringLiteral("the MP3 was written, but it could not be given the WAV's modification time"));
     } else {
         ++converted_;
         view_.converted(current_.source, current_.destination);

@@ -21,7 +21,8 @@ class Converter : public QObject {
 public:
     enum ExitCode { Success = 0, SomeFailed = 1, Interrupted = 130 };
 
-    Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob> jobs, int stdinFd);
+    // `preserveTime`: each MP3 made from a file gets that file's modification time.
+    Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob> jobs, int stdinFd, bool preserveTime);
     ~Converter() override;
 
     void start();
@@ -51,6 +52,7 @@ private:
     ProgressView &view_;
     QList<ConversionJob> jobs_;
     int stdinFd_;
+    bool preserveTime_;
     std::unique_ptr<StdinFeeder> feeder_;
     ConversionJob current_;
     QString errorReason_;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,15 @@ QString withResolvedFolder(const QString &path)
     if (::realpath(toNative(folder).constData(), resolved))
         return fromNative(resolved) + QLatin1Char('/') + name;
     return folder.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
+}
+
+bool copyTimes(const QString &from, const QString &to)
+{
+    struct stat status;
+    if (!statOf(toNative(from), status))
+        return false;
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    return ::utimensat(AT_FDCWD, toNative(to).constData(), times, 0) == 0;
 }
 
 }  // namespace NativeFiles

@@ -102,7 +102,7 @@ int main(int argc, char **argv)
         return complain(QStringLiteral("cannot create the folder %1").arg(options.output));
 
     ProgressView view(stdout, stderr, ::isatty(STDOUT_FILENO) == 1);
-    Converter converter(*encoder, view, planConversions(files, options.output), STDIN_FILENO);
+    Converter converter(*encoder, view, planConversions(files, options.output), STDIN_FILENO, options.preserveTime);
     InterruptNotifier interrupts;
     QObject::connect(&interrupts, &InterruptNotifier::interrupted, &converter, &Converter::interrupt);
     QObject::connect(&converter, &Converter::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);

@@ -10,6 +10,9 @@ set_target_properties(lame::mp3lame PROPERTIES
   IMPORTED_LOCATION ${LAME_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${LAME_INCLUDE_DIR})
 
+# Tags: read from the WAV's INFO and ID3 chunks, written as ID3v2.3.
+pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
+
 if(WAVFORGE_BUILD_TESTS OR WAVFORGE_BUILD_BENCH)
   pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 endif()

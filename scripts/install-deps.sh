@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev
   qt6-svg-dev
   libmp3lame-dev
+  libtag1-dev
   googletest libgtest-dev libgmock-dev
   libmpg123-dev
   lame
   mpg123
+  python3-mutagen
   libchm-dev
   fp-utils
   fp-compiler fp-units-misc

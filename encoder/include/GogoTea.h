@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -202,6 +203,17 @@ public:
     TMSSetting *MSSetting() { return msSetting_; }
     void SetMSSetting(TMSSetting *value);
 
+    // What the MP3 carries besides the audio (library items 40 to 42); not
+    // published properties. Passed only where they differ from the library's
+    // defaults: the WAV's tags copied, ReplayGain written, no fields given.
+    bool CopyTags() const { return copyTags_; }
+    void SetCopyTags(bool value);
+    bool ReplayGain() const { return replayGain_; }
+    void SetReplayGain(bool value);
+    // Sets or overrides one field of the MP3's ID3 tag (a GOGO_TAG_* number);
+    // an empty text removes the field. Refused for any other number.
+    void SetTagField(int field, const QString &text);
+
     TGogoTeaProgressEvent OnProgress;
     TGogoTeaEncodeError OnError;
     TGogoTeaFinishEncode OnFinish;
@@ -219,6 +231,7 @@ private:
     void PassInputItem(const QByteArray &sourceName);
     void PassUnitItems();
     void PassVersionGatedItems();
+    void PassTagItems();
 
     static std::atomic<TGogoTea *> ActiveEncoder;
 
@@ -263,4 +276,7 @@ private:
     int32_t errorCause_ = 0;
     int32_t pendingCause_ = 0;
     int bitRate_ = 128;
+    bool copyTags_ = true;
+    bool replayGain_ = true;
+    std::map<int, QString> tagFields_;
 };

@@ -117,6 +117,9 @@ void TGogoTea::SetDefaults()
     SetFrequency(100);
     SetEncodeMode(_FILE);
     SetEncodeFormat(_FORMAT_OF_MP3);
+    SetCopyTags(true);
+    SetReplayGain(true);
+    tagFields_.clear();
 
     allFrames_ = 0;
     extFilter_->Enabled = false;
@@ -300,6 +303,24 @@ void TGogoTea::SetEncodeType(TEncodeType value)
 {
     Store(encodeType_, value, isEnumerator(value));
 }
+void TGogoTea::SetCopyTags(bool value)
+{
+    Store(copyTags_, value);
+}
+
+void TGogoTea::SetReplayGain(bool value)
+{
+    Store(replayGain_, value);
+}
+
+void TGogoTea::SetTagField(int field, const QString &text)
+{
+    CheckNotEncoding();
+    if (field < GOGO_TAG_TITLE || field > GOGO_TAG_COMMENT)
+        throw EGogoTeaError(ComponentMessages::OutOfRange);
+    tagFields_[field] = text;
+}
+
 void TGogoTea::SetBitRate(int value)
 {
     Store(bitRate_, value);

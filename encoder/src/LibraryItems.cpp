@@ -47,6 +47,7 @@ void TGogoTea::PassItems(const QByteArray &sourceName, const QByteArray &destina
     setItem(GOGO_ITEM_CHANNEL_MODE, uint32_t(encodeType_));
     setItem(GOGO_ITEM_PROCESSORS, uint32_t(processors_));
     PassVersionGatedItems();
+    PassTagItems();
 }
 
 void TGogoTea::PassInputItem(const QByteArray &sourceName)
@@ -87,4 +88,16 @@ void TGogoTea::PassVersionGatedItems()
     }
     if (versionAtLeast(0x26))
         setItem(GOGO_ITEM_OUTPUT_FORMAT, uint32_t(encodeFormat_));
+}
+
+void TGogoTea::PassTagItems()
+{
+    // Left at the library's defaults unless asked: a library without these
+    // items still takes every encode it took before.
+    if (!copyTags_)
+        setItem(GOGO_ITEM_COPY_TAGS, 0);
+    if (!replayGain_)
+        setItem(GOGO_ITEM_REPLAYGAIN, 0);
+    for (const auto &[field, text] : tagFields_)
+        setItem(GOGO_ITEM_TAG_FIELD, uint32_t(field), addressOf(text.toUtf8()));
 }

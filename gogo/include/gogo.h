@@ -86,10 +86,31 @@ enum {
     GOGO_ITEM_EXT_FILTER = 31,    /* value1 Low, value2 High, percent of the source's Nyquist frequency,
                                      0 <= Low < High <= 100; overrides item 9; default off */
     GOGO_ITEM_MS_PARAM = 32,      /* value1 threshold, value2 power, percent 0 to 100 each; default LAME's */
+    GOGO_ITEM_COPY_TAGS = 40,     /* 1 (default): the WAV's tags (LIST/INFO, bext, id3 chunk) and the cover
+                                     picture beside it go into an ID3v2.3 tag at the start of the MP3;
+                                     0: not. MP3 output (item 26 = 0) only */
+    GOGO_ITEM_REPLAYGAIN = 41,    /* 1 (default): the track's ReplayGain goes into the info tag (and into
+                                     TXXX frames when an ID3 tag is written); 0: not */
+    GOGO_ITEM_TAG_FIELD = 42,     /* value1 a GOGO_TAG_* field, value2 its UTF-8 text (copied): sets or
+                                     overrides that field of the ID3 tag, with item 40 on or off; an
+                                     empty text removes it. Default: none. MP3 output only */
     GOGO_ITEM_ERROR_CAUSE = 50    /* MPGE_getConfigure only, in any phase after MPGE_initializeWork: what
                                      caused the last call that failed, as an errno value (ENAMETOOLONG,
                                      EACCES, EROFS, ENOSPC, ...) or a GOGO_CAUSE_ value; 0 when nothing
                                      more is known or nothing failed since MPGE_initializeWork */
+};
+
+/* Fields of GOGO_ITEM_TAG_FIELD value1. Year takes a year or a date
+ * (yyyy-mm-dd); track a number or number/total; genre a name or an ID3v1
+ * genre number (0 to 191). */
+enum {
+    GOGO_TAG_TITLE = 1,
+    GOGO_TAG_ARTIST = 2,
+    GOGO_TAG_ALBUM = 3,
+    GOGO_TAG_YEAR = 4,
+    GOGO_TAG_TRACK = 5,
+    GOGO_TAG_GENRE = 6,
+    GOGO_TAG_COMMENT = 7
 };
 
 /* Causes of a failure of the library's own (GOGO_ITEM_ERROR_CAUSE), negative
@@ -133,10 +154,10 @@ GOGO_EXPORT int32_t MPGE_initializeWork(void);
 /* Sets one item (see above) while configuring, i.e. after
  * MPGE_initializeWork and before a successful MPGE_detectConfigure; else
  * GOGO_ERR_SEQUENCE. Returns GOGO_OK, GOGO_ERR_ITEM or GOGO_ERR_ARGUMENT (a
- * null name or descriptor). File names and the GogoMemoryInput are copied:
- * they need only live during the call. The callback itself must stay
- * callable until the encode ends (MPGE_closeCoder, MPGE_endCoder or
- * MPGE_initializeWork). */
+ * null name, descriptor or tag text). File names, tag texts and the
+ * GogoMemoryInput are copied: they need only live during the call. The
+ * callback itself must stay callable until the encode ends (MPGE_closeCoder,
+ * MPGE_endCoder or MPGE_initializeWork). */
 GOGO_EXPORT int32_t MPGE_setConfigure(uint32_t item, uint32_t value1, uintptr_t value2);
 
 /* Stores the value of an item in the int32_t at `value`, in any phase but

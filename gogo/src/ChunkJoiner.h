@@ -27,6 +27,8 @@ public:
     // Makes chunk `k` by letting the encoder of the frames before go on,
     // without trying a chunk of its own.
     void continueInstead(std::size_t k);
+    // Lets go of the encoder kept for the next join, once there is none.
+    void dropEncoder() { tail_.encoder.reset(); }
 
     // Chunks made by the encoder before, in all and in a row up to the last.
     std::size_t continued() const { return continued_; }

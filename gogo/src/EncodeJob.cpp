@@ -1,5 +1,6 @@
 #include "EncodeJob.h"
 
+#include "EncodeTag.h"
 #include "FileIo.h"
 #include "FileSource.h"
 #include "GogoError.h"
@@ -52,10 +53,14 @@ EncodeJob::EncodeJob(const EncoderSettings &settings)
     , lame_(settings, source_->format(), destinationKind_ == DestinationKind::File)
     , framesPerStep_(lame_.frameSamples())
     , decoder_(source_->format(), framesPerStep_)
+    , tag_(encodeTag(settings, dynamic_cast<const FileSource *>(source_.get()),
+                     destinationKind_ == DestinationKind::File))
     , frameTotal_(stepCount(source_->totalFrames(), framesPerStep_))
 {
     // Created last, so that a refused source or setting leaves no file behind.
     output_ = openOutput(*settings.destination, destinationKind_);
+    if (tag_)
+        output_->append(tag_->bytes());
     container_ = makeContainerWriter(settings.outputFormat, lame_.streamInfo());
     container_->begin(*output_);
 }
@@ -64,7 +69,10 @@ bool EncodeJob::encodeNextFrame()
 {
     const std::size_t frames = source_->read(decoder_.raw(), framesPerStep_);
     if (frames > 0) {
-        const auto mp3 = lame_.encode(decoder_.decode(frames));
+        const SampleBlock block = decoder_.decode(frames);
+        if (tag_)
+            peak_.add(block, encodedChannels(source_->format()));
+        const auto mp3 = lame_.encode(block);
         output_->append(mp3);
         mp3Bytes_ += mp3.size();
         framesIn_ += frames;
@@ -81,7 +89,12 @@ void EncodeJob::finish()
     output_->append(tail);
     mp3Bytes_ += tail.size();
     // The info tag takes the place of the frame LAME reserved at the start.
-    output_->overwrite(container_->streamOffset(), lame_.infoTag());
+    const std::uint64_t tagBytes = tag_ ? tag_->bytes().size() : 0;
+    output_->overwrite(tagBytes + container_->streamOffset(), lame_.infoTag());
+    if (const auto gain = lame_.radioGainDb(); tag_ && gain) {
+        tag_->setReplayGain({*gain, peak_.peak()});
+        output_->overwrite(0, tag_->bytes());
+    }
     const StreamInfo stream = lame_.streamInfo();
     const std::uint64_t samplesOut = framesIn_ * static_cast<std::uint64_t>(stream.sampleRate)
                                      / static_cast<std::uint64_t>(source_->format().sampleRate);

@@ -2,6 +2,7 @@
 
 #include "ContainerWriter.h"
 #include "EncoderSettings.h"
+#include "Id3Tag.h"
 #include "LameSession.h"
 #include "OutputFile.h"
 #include "PcmSource.h"
@@ -52,6 +53,8 @@ private:
     LameSession lame_;
     std::size_t framesPerStep_;
     SampleDecoder decoder_;
+    std::unique_ptr<Id3Tag> tag_;
+    PeakMeter peak_;
     std::unique_ptr<OutputFile> output_;
     std::unique_ptr<ContainerWriter> container_;
     int32_t frameTotal_ = 0;

@@ -22,6 +22,14 @@ bool isFlag(uint32_t value)
     return value <= 1;
 }
 
+int32_t applyFlag(bool &target, uint32_t value)
+{
+    if (!isFlag(value))
+        return GOGO_ERR_ITEM;
+    target = value == 1;
+    return GOGO_OK;
+}
+
 bool isPercent(uint32_t value)
 {
     return value <= 100;
@@ -54,6 +62,16 @@ int32_t applyPercentPair(std::optional<PercentPair> &target, uint32_t first, uin
     return GOGO_OK;
 }
 
+int32_t applyTagField(EncoderSettings &settings, uint32_t field, uintptr_t text)
+{
+    if (text == 0)
+        return GOGO_ERR_ARGUMENT;
+    if (field < GOGO_TAG_TITLE || field > GOGO_TAG_COMMENT)
+        return GOGO_ERR_ITEM;
+    settings.tagFields[static_cast<int>(field)] = reinterpret_cast<const char *>(text);
+    return GOGO_OK;
+}
+
 }  // namespace
 
 int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uintptr_t value2)
@@ -76,12 +94,11 @@ int32_t applyItem(EncoderSettings &settings, uint32_t item, uint32_t value1, uin
             return GOGO_ERR_ITEM;
         settings.bitrateKbps = value;
         return GOGO_OK;
-    case GOGO_ITEM_PSYCHO:
-    case GOGO_ITEM_LOWPASS:
-        if (!isFlag(value1))
-            return GOGO_ERR_ITEM;
-        (item == GOGO_ITEM_PSYCHO ? settings.psychoAcoustic : settings.lowpass16k) = value1 == 1;
-        return GOGO_OK;
+    case GOGO_ITEM_PSYCHO: return applyFlag(settings.psychoAcoustic, value1);
+    case GOGO_ITEM_LOWPASS: return applyFlag(settings.lowpass16k, value1);
+    case GOGO_ITEM_COPY_TAGS: return applyFlag(settings.copyTags, value1);
+    case GOGO_ITEM_REPLAYGAIN: return applyFlag(settings.replayGain, value1);
+    case GOGO_ITEM_TAG_FIELD: return applyTagField(settings, value1, value2);
     case GOGO_ITEM_EMPHASIS:
         if (value1 != 0 && value1 != 1 && value1 != 3)
             return GOGO_ERR_ITEM;
@@ -130,6 +147,8 @@ std::optional<int32_t> itemValue(const EncoderSettings &settings, uint32_t item)
     case GOGO_ITEM_VBR: return settings.vbrQuality.value_or(-1);
     case GOGO_ITEM_PROCESSORS: return settings.processors;
     case GOGO_ITEM_OUTPUT_FORMAT: return static_cast<int32_t>(settings.outputFormat);
+    case GOGO_ITEM_COPY_TAGS: return settings.copyTags ? 1 : 0;
+    case GOGO_ITEM_REPLAYGAIN: return settings.replayGain ? 1 : 0;
     default:
         // Item 15 doubles as the frame total, which the library answers itself.
         if (item >= GOGO_ITEM_UNIT_FIRST && item < GOGO_ITEM_FRAME_TOTAL)

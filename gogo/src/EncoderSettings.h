@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -39,6 +40,9 @@ struct EncoderSettings {
     std::optional<KbpsRange> vbrRange;
     std::optional<PercentPair> extFilter;  // Low, High
     std::optional<PercentPair> midSide;    // threshold, power
+    bool copyTags = true;
+    bool replayGain = true;
+    std::map<int, std::string> tagFields;  // GOGO_TAG_* to UTF-8 text
 };
 
 // Applies one MPGE_setConfigure item; returns GOGO_OK or the refusal code

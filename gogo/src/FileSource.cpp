@@ -50,4 +50,11 @@ std::size_t FileSource::readAt(void *buffer, std::uint64_t first, std::size_t fr
     return wanted;
 }
 
+std::vector<unsigned char> FileSource::bytesAt(std::uint64_t offset, std::size_t count) const
+{
+    std::vector<unsigned char> bytes(count);
+    bytes.resize(gogo::readAt(fd_.get(), bytes.data(), count, offset));
+    return bytes;
+}
+
 }  // namespace gogo

@@ -5,6 +5,7 @@
 #include "WavReader.h"
 
 #include <string>
+#include <vector>
 
 namespace gogo {
 
@@ -21,6 +22,9 @@ public:
     // moving the position read() goes on from; safe from several threads.
     std::size_t readAt(void *buffer, std::uint64_t first, std::size_t frames) const;
     bool exhausted() const override { return framesRead_ == totalFrames_; }
+    // The chunks that may carry tags, and the bytes of one.
+    const TagChunks &tagChunks() const { return layout_.tags; }
+    std::vector<unsigned char> bytesAt(std::uint64_t offset, std::size_t count) const;
 
 private:
     FileDescriptor fd_;

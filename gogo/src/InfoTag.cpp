@@ -16,6 +16,7 @@ constexpr std::size_t kTocEntries = 100;
 constexpr std::size_t kFramesField = 8;
 constexpr std::size_t kBytesField = 12;
 constexpr std::size_t kTocField = 16;
+constexpr std::size_t kRadioGainField = 135;
 constexpr std::size_t kDelayField = 141;
 constexpr std::size_t kMusicLengthField = 148;
 constexpr std::size_t kMusicCrcField = 152;
@@ -42,6 +43,15 @@ constexpr std::array<std::uint16_t, 256> crcTable()
 }
 
 constexpr std::array<std::uint16_t, 256> kCrcTable = crcTable();
+
+// LAME's radio gain field: name "radio" (1), originator "automatic" (3),
+// sign and tenths of a dB.
+std::uint16_t radioGainField(double gainDb)
+{
+    constexpr long kMaxTenths = 0x1FF;
+    const long tenths = std::clamp(static_cast<long>(std::floor(gainDb * 10 + 0.5)), -kMaxTenths, kMaxTenths);
+    return static_cast<std::uint16_t>(1 << 13 | 3 << 10 | (tenths < 0 ? 1 << 9 : 0) | std::labs(tenths));
+}
 
 }  // namespace
 
@@ -75,7 +85,8 @@ void StreamTally::add(std::span<const unsigned char> frame)
     }
 }
 
-void StreamTally::writeTag(std::vector<unsigned char> &tag, std::uint64_t samples, int frameSamples) const
+void StreamTally::writeTag(std::vector<unsigned char> &tag, std::uint64_t samples, int frameSamples,
+                           std::optional<double> gainDb) const
 {
     const auto header = parseFrameHeader(tag);
     if (!header || tag.size() < header->prefixBytes() + kTagCrcField + 2)
@@ -110,6 +121,8 @@ void StreamTally::writeTag(std::vector<unsigned char> &tag, std::uint64_t sample
     delayField[1] = static_cast<unsigned char>((delayField[1] & 0xF0) | (padding >> 8));
     delayField[2] = static_cast<unsigned char>(padding);
 
+    if (gainDb)
+        putBigEndian(marker + kRadioGainField, radioGainField(*gainDb), 2);
     putBigEndian(marker + kMusicLengthField, total, 4);
     putBigEndian(marker + kMusicCrcField, crc_, 2);
     const std::size_t crcAt = header->prefixBytes() + kTagCrcField;

@@ -2,10 +2,18 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace gogo {
+
+// A track's ReplayGain: the gain that plays it at the reference loudness,
+// and its peak (full scale 1).
+struct ReplayGain {
+    double gainDb;
+    double peak;
+};
 
 // What the info tag frame says about the audio frames that follow it: their
 // count and bytes, the seek table, the music CRC.
@@ -18,9 +26,11 @@ public:
     std::uint64_t bytes() const { return bytes_; }
 
     // Rewrites a LAME info tag frame ("Info" or "Xing") to describe the
-    // frames counted, for `samples` per channel of `frameSamples`-long frames.
+    // frames counted, for `samples` per channel of `frameSamples`-long frames,
+    // with the track's gain in the radio ReplayGain field where given.
     // Throws GogoError(GOGO_ERR_ENCODER) when `tag` is not such a frame.
-    void writeTag(std::vector<unsigned char> &tag, std::uint64_t samples, int frameSamples) const;
+    void writeTag(std::vector<unsigned char> &tag, std::uint64_t samples, int frameSamples,
+                  std::optional<double> gainDb) const;
 
 private:
     static constexpr std::size_t kBagSize = 400;

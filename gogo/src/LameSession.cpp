@@ -1,5 +1,6 @@
 #include "LameSession.h"
 
+#include "ChannelMixer.h"
 #include "GogoError.h"
 
 #include <algorithm>
@@ -90,9 +91,9 @@ void applyCore(lame_global_flags *flags, const EncoderSettings &settings, const 
 {
     lame_set_msgf(flags, quiet);
     lame_set_debugf(flags, quiet);
-    lame_set_num_channels(flags, input.channels);
+    lame_set_num_channels(flags, encodedChannels(input));
     lame_set_in_samplerate(flags, input.sampleRate);
-    lame_set_mode(flags, lameMode(settings.channelMode, input.channels));
+    lame_set_mode(flags, lameMode(settings.channelMode, encodedChannels(input)));
     lame_set_quality(flags, settings.psychoAcoustic ? kQualityWithPsycho : kQualityPlain);
     applyRate(flags, settings);
 }
@@ -132,7 +133,7 @@ void LameSession::Closer::operator()(lame_global_struct *flags) const
 
 LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input, bool reserveInfoTag)
     : flags_(lockedInit())
-    , inputChannels_(input.channels)
+    , inputChannels_(encodedChannels(input))
 {
     const std::lock_guard lock(setUpMutex());
     lame_global_flags *flags = flags_.get();
@@ -144,6 +145,7 @@ LameSession::LameSession(const EncoderSettings &settings, const PcmFormat &input
     if (settings.lowpass16k || settings.extFilter)
         lame_set_out_samplerate(flags, outputRateFor(settings, input));
     lame_set_emphasis(flags, settings.emphasis);
+    lame_set_findReplayGain(flags, settings.replayGain ? 1 : 0);
     lame_set_bWriteVbrTag(flags, reserveInfoTag ? 1 : 0);
     applyFilters(flags, settings, input.sampleRate);
     applyMidSide(flags, settings);
@@ -241,6 +243,13 @@ std::optional<bool> LameSession::wroteInfoTag() const
     // Asked for the tag's size only, LAME answers 0 when it writes none.
     unsigned char none = 0;
     return lame_get_lametag_frame(flags_.get(), &none, 0) > 0;
+}
+
+std::optional<double> LameSession::radioGainDb() const
+{
+    if (!lame_get_findReplayGain(flags_.get()))
+        return std::nullopt;
+    return lame_get_RadioGain(flags_.get()) / 10.0;
 }
 
 }  // namespace gogo

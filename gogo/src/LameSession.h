@@ -49,6 +49,9 @@ public:
     // the frames are large enough to hold it. Nullopt until LAME has encoded
     // its first audio frame (the tag frame comes out before that).
     std::optional<bool> wroteInfoTag() const;
+    // The track's ReplayGain in dB, as the info tag has it, once flushed;
+    // nullopt when the settings leave it out.
+    std::optional<double> radioGainDb() const;
 
 private:
     struct Closer {

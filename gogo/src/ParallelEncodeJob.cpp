@@ -1,5 +1,6 @@
 #include "ParallelEncodeJob.h"
 
+#include "EncodeTag.h"
 #include "FileIo.h"
 #include "GogoError.h"
 #include "LameSession.h"
@@ -70,6 +71,7 @@ ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::uniqu
     , frameSamples_(frameSamples)
     , plan_(framesOf(*source_, frameSamples), workersFor(settings))
     , frameTotal_(stepCount(source_->totalFrames(), frameSamples))
+    , tag_(encodeTag(settings, source_.get(), true))
     , packer_(growthCeilingKbps(settings),
               [this](std::span<const unsigned char> frame) {
                   check_.add(frame);
@@ -82,6 +84,8 @@ ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::uniqu
     const LameSession lame(settings, source_->format(), true);
     // Created last, so that a refused setting leaves no file behind.
     output_ = openOutput(*settings.destination, DestinationKind::File);
+    if (tag_)
+        output_->append(tag_->bytes());
     container_ = makeContainerWriter(settings.outputFormat, lame.streamInfo());
     container_->begin(*output_);
 }
@@ -135,7 +139,7 @@ void ParallelEncodeJob::work()
             k = nextChunk_++;
         }
         try {
-            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0, keepGoing);
+            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0, gains_, keepGoing);
             const std::lock_guard lock(mutex_);
             ready_.emplace(k, std::move(chunk));
         } catch (...) {
@@ -223,10 +227,21 @@ void ParallelEncodeJob::joinNext()
 void ParallelEncodeJob::finish()
 {
     packer_.finish();
+    // Every chunk encoder is dropped, and so has given its gain.
+    stopWorkers();
+    joiner_.dropEncoder();
+    ready_.clear();
+    const std::optional<ReplayGain> gain = settings_.replayGain ? std::optional(gains_.result()) : std::nullopt;
     const std::uint64_t samples = source_->totalFrames().value_or(0);
+    const std::uint64_t tagBytes = tag_ ? tag_->bytes().size() : 0;
     if (!infoTag_.empty()) {
-        tally_.writeTag(infoTag_, samples, static_cast<int>(frameSamples_));
-        output_->overwrite(container_->streamOffset(), infoTag_);
+        tally_.writeTag(infoTag_, samples, static_cast<int>(frameSamples_),
+                        gain ? std::optional(gain->gainDb) : std::nullopt);
+        output_->overwrite(tagBytes + container_->streamOffset(), infoTag_);
+    }
+    if (tag_ && gain) {
+        tag_->setReplayGain(*gain);
+        output_->overwrite(0, tag_->bytes());
     }
     container_->end(*output_, infoTag_.size() + tally_.bytes(), samples);
     output_->commit();

@@ -6,6 +6,7 @@
 #include "EncodeJob.h"
 #include "EncoderSettings.h"
 #include "FileSource.h"
+#include "Id3Tag.h"
 #include "InfoTag.h"
 #include "MainDataPacker.h"
 #include "OutputFile.h"
@@ -68,6 +69,8 @@ private:
     ChunkPlan plan_;
     int32_t frameTotal_;
     StreamCheck check_;
+    GainTally gains_;
+    std::unique_ptr<Id3Tag> tag_;
     std::unique_ptr<OutputFile> output_;
     std::unique_ptr<ContainerWriter> container_;
     StreamTally tally_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -17,6 +18,9 @@ struct PcmFormat {
     int sampleRate = 0;
     int bitsPerSample = 0;
     bool isFloat = false;
+    // WAVE_FORMAT_EXTENSIBLE's speaker positions, a bit each in channel
+    // order; 0 when the file names none.
+    std::uint32_t channelMask = 0;
 
     std::size_t bytesPerSample() const { return static_cast<std::size_t>(bitsPerSample) / 8; }
     std::size_t blockAlign() const { return bytesPerSample() * static_cast<std::size_t>(channels); }
@@ -66,7 +70,7 @@ public:
         DataBeforeFormat,     // `data` before `fmt ` on a stream that cannot come back
         FormatTooShort,       // `fmt ` under 16 bytes, or an extensible one under 40
         UnsupportedEncoding,  // neither integer PCM nor IEEE float, or a foreign extensible sub-format
-        UnsupportedLayout,    // not 1 or 2 channels, a rate of 0, or a bit depth not taken
+        UnsupportedLayout,    // not 1 to 8 channels, a rate of 0, or a bit depth not taken
         InconsistentSizes,    // block align or byte rate not what channels, bits and rate make
         ReadFailed,           // the stream could not be read
         TooManyChunks         // no `data` among the first kMaxChunks chunks
@@ -96,6 +100,16 @@ inline constexpr std::size_t kRiffHeaderSize = 12;
 // Real files have a handful: fmt, fact, LIST, bext, iXML, cue, JUNK, data.
 inline constexpr std::size_t kMaxChunks = 1024;
 
+inline constexpr int kMaxWavChannels = 8;
+
+// A chunk the walk passed over: its id and where its body lies.
+struct RiffChunk {
+    char id[4];
+    std::uint64_t offset;  // of the body, from the start of the stream
+    std::uint32_t size;    // of the body, without the pad byte
+};
+using RiffChunkVisitor = std::function<void(const RiffChunk &)>;
+
 // True when these are the bytes that open a RIFF WAVE file.
 bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header);
 
@@ -103,10 +117,14 @@ bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header);
 // at its first sample byte (except when a stream that can come back had
 // `data` before `fmt `: then read at dataOffset). `fmt ` is checked strictly:
 // PCM 8, 16, 24, 32 bit or IEEE float 32, 64 bit, plain or extensible with the
-// matching sub-format GUID, 1 or 2 channels, consistent block align and byte
+// matching sub-format GUID, 1 to 8 channels, consistent block align and byte
 // rate. Chunk pad bytes are honoured and the RIFF size is not trusted.
 // Throws RiffError.
 WavHeader readWavHeader(ByteStream &stream);
+// The same, showing `visitor` every chunk but `fmt ` and the first `data`.
+// On a stream that can come back the walk goes on past `data` to the end,
+// where the tags of many writers are; a chunk cut short there ends it quietly.
+WavHeader readWavHeader(ByteStream &stream, const RiffChunkVisitor &visitor);
 
 // The same after the caller has read the RIFF header itself (to tell a WAV
 // from raw PCM with isRiffWave): the stream is at the first chunk.

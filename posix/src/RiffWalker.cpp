@@ -71,16 +71,25 @@ PcmFormat parseFmt(const unsigned char *fmt, std::size_t size)
     format.channels = le16(fmt + 2);
     format.sampleRate = static_cast<int>(std::min<std::uint32_t>(le32(fmt + 4), 0x7FFFFFFF));
     format.bitsPerSample = le16(fmt + 14);
+    if (le16(fmt) == kFormatExtensible)
+        format.channelMask = le32(fmt + 20);
     const std::uint32_t byteRate = le32(fmt + 8);
     const std::uint16_t blockAlign = le16(fmt + 12);
 
-    if (format.channels < 1 || format.channels > 2 || format.sampleRate <= 0
+    if (format.channels < 1 || format.channels > kMaxWavChannels || format.sampleRate <= 0
         || !supportedDepth(format.isFloat, format.bitsPerSample))
         fail(Reason::UnsupportedLayout);
     if (blockAlign != format.blockAlign()
         || byteRate != static_cast<std::uint64_t>(blockAlign) * static_cast<std::uint64_t>(format.sampleRate))
         fail(Reason::InconsistentSizes);
     return format;
+}
+
+// Four printable ASCII characters, as every chunk id is; what follows the
+// samples in some files is not a chunk at all (zeros, garbage).
+bool isChunkId(const unsigned char *id)
+{
+    return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 // Reads until `size` bytes are in or the stream ends.
@@ -97,16 +106,18 @@ std::size_t readFully(ByteStream &stream, unsigned char *buffer, std::size_t siz
 }
 
 // Walks chunk by chunk, keeping count of the bytes taken from the stream.
+// With a visitor, a stream that can come back is walked to its end.
 class ChunkWalk {
 public:
-    explicit ChunkWalk(ByteStream &stream) : stream_(stream) {}
+    ChunkWalk(ByteStream &stream, const RiffChunkVisitor *visitor) : stream_(stream), visitor_(visitor) {}
 
     WavHeader run()
     {
         unsigned char header[kChunkHeaderSize];
         for (std::size_t chunks = 0;; ++chunks) {
             const std::size_t got = take(header, sizeof header);
-            if (got == 0)
+            // Past the samples, anything but a whole chunk header ends the walk.
+            if (got == 0 || (found_ && (got < sizeof header || !isChunkId(header))))
                 break;
             if (got < sizeof header)
                 fail(Reason::Truncated);
@@ -115,24 +126,40 @@ public:
             const std::uint32_t size = le32(header + 4);
             if (std::memcmp(header, "fmt ", 4) == 0 && !format_) {
                 format_ = readFmt(size);
-                if (earlyData_)
-                    return {*format_, earlyData_->dataOffset, earlyData_->dataBytes};
-            } else if (std::memcmp(header, "data", 4) == 0) {
-                if (format_)
-                    return {*format_, position_, declared(size)};
-                if (!stream_.canComeBack())
+                if (earlyData_ && found({*format_, earlyData_->dataOffset, earlyData_->dataBytes}))
+                    return *found_;
+            } else if (std::memcmp(header, "data", 4) == 0 && !found_ && !earlyData_) {
+                if (format_) {
+                    if (found({*format_, position_, declared(size)}) || !found_->dataBytes)
+                        return *found_;
+                } else if (!stream_.canComeBack()) {
                     fail(Reason::DataBeforeFormat);
-                if (!earlyData_)
+                } else {
                     earlyData_ = WavHeader{{}, position_, declared(size)};
-                pass(paddedSize(size));
+                }
+                if (!pass(paddedSize(size)))
+                    break;
             } else {
-                pass(paddedSize(size));
+                const std::uint64_t body = position_;
+                if (!pass(paddedSize(size)))
+                    break;
+                if (visitor_)
+                    (*visitor_)({{char(header[0]), char(header[1]), char(header[2]), char(header[3])}, body, size});
             }
         }
+        if (found_)
+            return *found_;
         fail(format_ ? Reason::NoData : Reason::NoFormat);
     }
 
 private:
+    // Keeps the header; true when the walk ends with it.
+    bool found(const WavHeader &header)
+    {
+        found_ = header;
+        return !visitor_ || !stream_.canComeBack();
+    }
+
     std::size_t take(unsigned char *buffer, std::size_t size)
     {
         const std::size_t got = readFully(stream_, buffer, size);
@@ -159,18 +186,22 @@ private:
         return format;
     }
 
-    void pass(std::uint64_t size)
+    // False when the stream ends first: past the samples that ends the walk.
+    bool pass(std::uint64_t size)
     {
         const std::uint64_t passed = stream_.skip(size);
         position_ += passed;
-        if (passed < size)
+        if (passed < size && !found_)
             fail(Reason::Truncated);
+        return passed == size;
     }
 
     ByteStream &stream_;
+    const RiffChunkVisitor *visitor_;
     std::uint64_t position_ = kRiffHeaderSize;
     std::optional<PcmFormat> format_;
     std::optional<WavHeader> earlyData_;
+    std::optional<WavHeader> found_;
 };
 
 }  // namespace
@@ -236,19 +267,33 @@ bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header)
     return std::memcmp(header.data(), "RIFF", 4) == 0 && std::memcmp(header.data() + 8, "WAVE", 4) == 0;
 }
 
-WavHeader readWavHeader(ByteStream &stream)
+namespace {
+
+WavHeader readHeaderAndWalk(ByteStream &stream, const RiffChunkVisitor *visitor)
 {
     std::array<unsigned char, kRiffHeaderSize> header{};
     if (readFully(stream, header.data(), header.size()) < header.size())
         fail(Reason::Truncated);
     if (!isRiffWave(header))
         fail(Reason::NotRiffWave);
-    return walkWavChunks(stream);
+    return ChunkWalk(stream, visitor).run();
+}
+
+}  // namespace
+
+WavHeader readWavHeader(ByteStream &stream)
+{
+    return readHeaderAndWalk(stream, nullptr);
+}
+
+WavHeader readWavHeader(ByteStream &stream, const RiffChunkVisitor &visitor)
+{
+    return readHeaderAndWalk(stream, &visitor);
 }
 
 WavHeader walkWavChunks(ByteStream &stream)
 {
-    return ChunkWalk(stream).run();
+    return ChunkWalk(stream, nullptr).run();
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -33,18 +34,32 @@ void PrintTo(const Item &item, std::ostream *out)
     *out << "{" << item.number << ", " << item.value1 << ", " << item.value2 << "}";
 }
 
-// The items passed by MPGE_setConfigure, the file-name addresses left out.
+// The items passed by MPGE_setConfigure, the text addresses left out.
 std::vector<Item> configuredItems()
 {
     std::vector<Item> items;
     for (int32_t i = 0; i < gogoDouble_callCount(); ++i) {
         GogoDoubleCall call;
         if (gogoDouble_call(i, &call) && std::string(call.entry) == "MPGE_setConfigure") {
-            const bool address = call.item == GOGO_ITEM_INPUT || call.item == GOGO_ITEM_OUTPUT;
+            const bool address =
+                call.item == GOGO_ITEM_INPUT || call.item == GOGO_ITEM_OUTPUT || call.item == GOGO_ITEM_TAG_FIELD;
             items.push_back({call.item, call.value1, address ? 0 : uint32_t(call.value2)});
         }
     }
     return items;
+}
+
+// The texts of the tag fields passed, by field.
+std::map<uint32_t, std::string> configuredTagFields()
+{
+    std::map<uint32_t, std::string> fields;
+    for (int32_t i = 0; i < gogoDouble_callCount(); ++i) {
+        GogoDoubleCall call;
+        if (gogoDouble_call(i, &call) && std::string(call.entry) == "MPGE_setConfigure"
+            && call.item == GOGO_ITEM_TAG_FIELD)
+            fields[call.value1] = call.text;
+    }
+    return fields;
 }
 
 std::optional<Item> itemNumbered(const std::vector<Item> &items, uint32_t number)
@@ -84,7 +99,8 @@ TEST_F(CliApply, EachOptionReachesTheLibraryAsItsItem)
           {GOGO_ITEM_PSYCHO, 0},
           {GOGO_ITEM_LOWPASS, 0},
           {GOGO_ITEM_PROCESSORS, std::max(1u, std::thread::hardware_concurrency())}},
-         {GOGO_ITEM_VBR, GOGO_ITEM_VBR_RANGE, GOGO_ITEM_EXT_FILTER, GOGO_ITEM_MS_PARAM}},
+         {GOGO_ITEM_VBR, GOGO_ITEM_VBR_RANGE, GOGO_ITEM_EXT_FILTER, GOGO_ITEM_MS_PARAM, GOGO_ITEM_COPY_TAGS,
+          GOGO_ITEM_REPLAYGAIN, GOGO_ITEM_TAG_FIELD}},
         {{"-b", "96"}, {{GOGO_ITEM_BITRATE, 96}}, {GOGO_ITEM_VBR, GOGO_ITEM_VBR_RANGE}},
         {{"-V", "3"}, {{GOGO_ITEM_VBR, 3}}, {GOGO_ITEM_VBR_RANGE}},
         // With VBR, -b is the minimum and -B the maximum.
@@ -107,6 +123,8 @@ TEST_F(CliApply, EachOptionReachesTheLibraryAsItsItem)
         {{"--threads", "4"}, {{GOGO_ITEM_PROCESSORS, 4}}, {}},
         {{"--units", "none"}, {{10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}}, {}},
         {{"--units", "sse,spc2"}, {{10, 0}, {11, 0}, {12, 1}, {13, 0}, {14, 0}, {15, 1}}, {}},
+        {{"--no-tags"}, {{GOGO_ITEM_COPY_TAGS, 0}}, {GOGO_ITEM_REPLAYGAIN}},
+        {{"--noreplaygain"}, {{GOGO_ITEM_REPLAYGAIN, 0}}, {GOGO_ITEM_COPY_TAGS}},
     };
     for (const auto &c : cases) {
         gogoDouble_reset();
@@ -123,6 +141,21 @@ TEST_F(CliApply, EachOptionReachesTheLibraryAsItsItem)
         for (const uint32_t number : c.absent)
             EXPECT_EQ(itemNumbered(items, number), std::nullopt) << what << ": item " << number;
     }
+}
+
+TEST_F(CliApply, TagOptionsReachTheLibraryAsFieldsWithTheirText)
+{
+    TGogoTea gogo;
+    parsed({"--tt", "Caf\u00e9", "--ta", "A", "--tl", "B", "--ty", "1999", "--tn", "3/9", "--tg", "Jazz", "--tc", "C"})
+        .applyTo(gogo);
+    gogo.SetSourceFile(QStringLiteral("a.wav"));
+    gogo.SetDestinationFile(QStringLiteral("a.mp3"));
+    gogo.PrepareEncode();
+
+    const std::map<uint32_t, std::string> expected{
+        {GOGO_TAG_TITLE, "Caf\xC3\xA9"}, {GOGO_TAG_ARTIST, "A"},   {GOGO_TAG_ALBUM, "B"},  {GOGO_TAG_YEAR, "1999"},
+        {GOGO_TAG_TRACK, "3/9"},         {GOGO_TAG_GENRE, "Jazz"}, {GOGO_TAG_COMMENT, "C"}};
+    EXPECT_EQ(configuredTagFields(), expected);
 }
 
 // The batch starts its next file from OnFinish. When that start is refused,

@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 #include "ConversionJobs.h"
 #include "OutputNaming.h"
+#include "gogo.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,25 @@ TEST(CliOptions, ReadsEverySetting)
     EXPECT_EQ(o.files, (QStringList{"a.wav", "b.wav"}));
 }
 
+TEST(CliOptions, ReadsWhatGoesIntoTheMp3BesidesTheAudio)
+{
+    const CliParseResult r = parse({"--no-tags", "--noreplaygain", "--preserve-time", "--tt", "T", "--tn", "2/5",
+                                    "--ty", "2001", "--tg", "17", "a.wav"});
+    ASSERT_EQ(r.error, QString());
+    EXPECT_FALSE(r.options.copyTags);
+    EXPECT_FALSE(r.options.replayGain);
+    EXPECT_TRUE(r.options.preserveTime);
+    EXPECT_EQ(r.options.tagFields,
+              (std::map<int, QString>{
+                  {GOGO_TAG_TITLE, "T"}, {GOGO_TAG_YEAR, "2001"}, {GOGO_TAG_TRACK, "2/5"}, {GOGO_TAG_GENRE, "17"}}));
+
+    const CliParseResult defaults = parse({"a.wav"});
+    EXPECT_TRUE(defaults.options.copyTags);
+    EXPECT_TRUE(defaults.options.replayGain);
+    EXPECT_FALSE(defaults.options.preserveTime);
+    EXPECT_TRUE(defaults.options.tagFields.empty());
+}
+
 TEST(CliOptions, DefaultsLeaveTheComponentAlone)
 {
     const CliParseResult r = parse({"a.wav"});
@@ -73,6 +93,9 @@ TEST(CliOptions, RefusesWhatCannotWorkSayingWhy)
         {{"--threads", "0", "a.wav"}, "--threads must be a number from 1 to 32, not \"0\""},
         {{"-e", "x", "a.wav"}, "-e must be one of n, 5, c, not \"x\""},
         {{"--frobnicate", "a.wav"}, "Unknown option 'frobnicate'"},
+        {{"--ty", "MCMXC", "a.wav"}, "--ty must be a number from 1 to 9999, not \"MCMXC\""},
+        {{"--tn", "3/9/9", "a.wav"}, "--tn takes a track number or number/total, as in 5/12, not \"3/9/9\""},
+        {{"--tn", "x", "a.wav"}, "--tn must be a number from 1 to 9999, not \"x\""},
     };
     for (const auto &c : cases) {
         const QString error = parse(c.arguments).error;

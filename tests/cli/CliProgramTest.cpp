@@ -4,6 +4,7 @@
 #include "CliProcess.h"
 #include "HostileFolder.h"
 #include "Mp3Decoder.h"
+#include "TagReader.h"
 #include "WavBuilder.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace gogotest;
@@ -379,10 +381,51 @@ TEST_F(CliProgram, VersionAndUsage)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--bitrate"));
     EXPECT_TRUE(help.out.contains("recursively")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("6 (5.1) L R C LFE BL BR")) << help.out.toStdString();
 
     const CliRun wrong = runCli({"-m", "q", "a.wav"});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.contains("--help"));
+}
+
+// A tagged WAV and a 5.1 WAV as a user converts them: the tags in the MP3
+// (as another reader sees them), the options over them, the WAV's time.
+TEST_F(CliProgram, CarriesTagsTakesTagOptionsAndMixesSurroundDown)
+{
+    const SampleCoding cd;
+    const Bytes info = {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 6, 0, 0, 0,   'T', 'i', 't',
+                        'l', 'e', 0,   'I', 'A', 'R', 'T', 4,   0, 0, 0, 'A', 'r', 't', 0};
+    writeFile(nativePath("tagged.wav").toStdString(), RiffBuilder()
+                                                          .chunk("fmt ", fmtBody(cd))
+                                                          .chunk("data", toneSamples(cd, 44100, 440))
+                                                          .chunk("LIST", info)
+                                                          .bytes());
+    const struct timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, nativePath("tagged.wav").constData(), times, 0), 0);
+    SampleCoding surround;
+    surround.channels = 6;
+    writeTone("surround.wav", surround, 1.0);
+
+    const CliRun run = runCli({"--tt", "Given", "--preserve-time", "tagged.wav", "surround.wav"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto frames = readId3(nativePath("tagged.mp3").toStdString());
+    EXPECT_EQ(frames.count("TIT2") ? frames.at("TIT2") : "", "Given|0");
+    EXPECT_EQ(frames.count("TPE1") ? frames.at("TPE1") : "", "Art|0");
+    struct stat status {};
+    ASSERT_EQ(::stat(nativePath("tagged.mp3").constData(), &status), 0);
+    EXPECT_EQ(status.st_mtim.tv_sec, 1234567890);
+    const DecodedAudio mixed = decodeMp3(readFile(nativePath("surround.mp3").toStdString()));
+    EXPECT_EQ(mixed.channels, 2);
+    EXPECT_NEAR(double(mixed.frames()) / double(mixed.rate), 1.0, 0.01);
+    // The fields given are every file's, as lame's are.
+    const auto surroundFrames = readId3(nativePath("surround.mp3").toStdString());
+    EXPECT_EQ(surroundFrames.count("TIT2") ? surroundFrames.at("TIT2") : "", "Given|0");
+
+    const CliRun plain = runCli({"--no-tags", "--noreplaygain", "-o", "plain", "tagged.wav"});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_TRUE(readId3(nativePath("plain/tagged.mp3").toStdString()).empty());
+    ASSERT_EQ(::stat(nativePath("plain/tagged.mp3").constData(), &status), 0);
+    EXPECT_NE(status.st_mtim.tv_sec, 1234567890);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ int32_t MPGE_setConfigure(uint32_t item, uint32_t value1, uintptr_t value2)
         call.memory = *reinterpret_cast<const GogoMemoryInput *>(value2);
         const std::lock_guard guard(lock);
         encode.callback = call.memory.callback;
-    } else if (item == GOGO_ITEM_INPUT || item == GOGO_ITEM_OUTPUT) {
+    } else if (item == GOGO_ITEM_INPUT || item == GOGO_ITEM_OUTPUT || item == GOGO_ITEM_TAG_FIELD) {
         copyText(call, value2);
     }
     return scope.finish(GOGO_OK);

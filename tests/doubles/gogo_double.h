@@ -22,7 +22,7 @@ typedef struct GogoDoubleCall {
     uint32_t item;                    /* setConfigure, getConfigure */
     uint32_t value1;                  /* setConfigure; the byte count of a callback */
     uintptr_t value2;                 /* setConfigure */
-    char text[GOGO_DOUBLE_TEXT_SIZE]; /* file name of items 1 and 2, copied during the call */
+    char text[GOGO_DOUBLE_TEXT_SIZE]; /* file name of items 1 and 2, text of item 42, copied during the call */
     GogoMemoryInput memory;           /* descriptor of item 1 in memory mode, copied during the call */
     int32_t result;
     int trapsEnabled;    /* floating-point traps enabled when the call began */

@@ -265,7 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"VbrQualityTen", {{GOGO_ITEM_VBR, 10}}, GOGO_ERR_SETTINGS},
         SettingsCase{"FilterBandReversed", {{GOGO_ITEM_EXT_FILTER, 70, 55}}, GOGO_ERR_SETTINGS},
         SettingsCase{"UnknownItem", {{99, 0}}, GOGO_ERR_SETTINGS},
-        SettingsCase{"UnknownOutputFormat", {{GOGO_ITEM_OUTPUT_FORMAT, 3}}, GOGO_ERR_SETTINGS}),
+        SettingsCase{"UnknownOutputFormat", {{GOGO_ITEM_OUTPUT_FORMAT, 3}}, GOGO_ERR_SETTINGS},
+        SettingsCase{"CopyTagsTwo", {{GOGO_ITEM_COPY_TAGS, 2}}, GOGO_ERR_SETTINGS},
+        SettingsCase{"ReplayGainTwo", {{GOGO_ITEM_REPLAYGAIN, 2}}, GOGO_ERR_SETTINGS},
+        SettingsCase{"TagFieldZero", {{GOGO_ITEM_TAG_FIELD, 0, 0, "x"}}, GOGO_ERR_SETTINGS},
+        SettingsCase{"TagFieldEight", {{GOGO_ITEM_TAG_FIELD, 8, 0, "x"}}, GOGO_ERR_SETTINGS},
+        SettingsCase{"TagFieldWithoutText", {{GOGO_ITEM_TAG_FIELD, GOGO_TAG_TITLE, 0}}, GOGO_ERR_SETTINGS}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GogoTest, BitrateBeyondTheOutputMpegVersionIsRefused)
@@ -281,13 +286,10 @@ TEST_F(GogoTest, BitrateBeyondTheOutputMpegVersionIsRefused)
 TEST_F(GogoTest, SettingsAreReportedBack)
 {
     ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
-    const std::vector<std::pair<uint32_t, int32_t>> defaults = {{GOGO_ITEM_CHANNEL_MODE, 2},
-                                                                {GOGO_ITEM_BITRATE, 128},
-                                                                {GOGO_ITEM_EMPHASIS, 0},
-                                                                {GOGO_ITEM_OUTPUT_FORMAT, 0},
-                                                                {GOGO_ITEM_PROCESSORS, 1},
-                                                                {GOGO_ITEM_VBR, -1},
-                                                                {10, 0}};
+    const std::vector<std::pair<uint32_t, int32_t>> defaults = {
+        {GOGO_ITEM_CHANNEL_MODE, 2},  {GOGO_ITEM_BITRATE, 128},  {GOGO_ITEM_EMPHASIS, 0},
+        {GOGO_ITEM_OUTPUT_FORMAT, 0}, {GOGO_ITEM_PROCESSORS, 1}, {GOGO_ITEM_VBR, -1},
+        {GOGO_ITEM_COPY_TAGS, 1},     {GOGO_ITEM_REPLAYGAIN, 1}, {10, 0}};
     for (const auto &[item, expected] : defaults) {
         int32_t value = -99;
         EXPECT_EQ(MPGE_getConfigure(item, &value), GOGO_OK) << item;
@@ -306,6 +308,13 @@ TEST_F(GogoTest, SettingsAreReportedBack)
     EXPECT_EQ(processors, 4);
     EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_BITRATE, nullptr), GOGO_ERR_ARGUMENT);
     EXPECT_EQ(MPGE_setConfigure(GOGO_ITEM_INPUT, GOGO_INPUT_FILE, 0), GOGO_ERR_ARGUMENT);
+    EXPECT_EQ(MPGE_setConfigure(GOGO_ITEM_TAG_FIELD, GOGO_TAG_TITLE, 0), GOGO_ERR_ARGUMENT);
+    for (const uint32_t item : {GOGO_ITEM_COPY_TAGS, GOGO_ITEM_REPLAYGAIN}) {
+        ASSERT_EQ(MPGE_setConfigure(item, 0, 0), GOGO_OK);
+        int32_t value = -1;
+        EXPECT_EQ(MPGE_getConfigure(item, &value), GOGO_OK);
+        EXPECT_EQ(value, 0) << item;
+    }
     EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
 }
 

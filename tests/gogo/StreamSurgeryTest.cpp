@@ -190,7 +190,7 @@ TEST_P(StreamSurgeryTest, TheRewrittenTagIsLamesOwn)
     *field(143) = 0;
     std::fill(field(148), field(156), 0);  // music length, music CRC, tag CRC
     ASSERT_NE(tag, lame.tag);
-    tally.writeTag(tag, lame.samples, c.mpeg1 ? 1152 : 576);
+    tally.writeTag(tag, lame.samples, c.mpeg1 ? 1152 : 576, std::nullopt);
     EXPECT_EQ(tag, lame.tag);
 }
 

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputCase{"NoDataChunk", RiffBuilder().chunk("fmt ", fmtBody(kCd)).bytes()},
                       BadInputCase{"NoFmtChunk", RiffBuilder().chunk("data", Bytes(400, 0)).bytes()},
                       BadInputCase{"ZeroChannels", withFmt(fmtBodyWithTag(1, 0, 44100, 16))},
-                      BadInputCase{"SixChannels", withFmt(fmtBodyWithTag(1, 6, 44100, 16))},
+                      BadInputCase{"NineChannels", withFmt(fmtBodyWithTag(1, 9, 44100, 16))},
                       BadInputCase{"ByteRateZero", withFmt(fmtBody(kCd, 0))},
                       BadInputCase{"BlockAlignZero", withFmt(fmtBody(kCd, -1, 0))},
                       BadInputCase{"Adpcm", withFmt(fmtBodyWithTag(2, 2, 44100, 4))},

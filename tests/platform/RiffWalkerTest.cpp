@@ -183,7 +183,7 @@ std::vector<WalkCase> cases()
          Reason::InconsistentSizes},
         {"Adpcm", fmtThenData(gogotest::fmtBodyWithTag(2, 2, 44100, 4)), Reason::UnsupportedEncoding,
          Reason::UnsupportedEncoding},
-        {"ThreeChannels", fmtThenData(gogotest::fmtBodyWithTag(1, 3, 44100, 16)), Reason::UnsupportedLayout,
+        {"NineChannels", fmtThenData(gogotest::fmtBodyWithTag(1, 9, 44100, 16)), Reason::UnsupportedLayout,
          Reason::UnsupportedLayout},
         {"Float16", fmtThenData(gogotest::fmtBodyWithTag(3, 2, 44100, 16)), Reason::UnsupportedLayout,
          Reason::UnsupportedLayout},
@@ -253,6 +253,78 @@ TEST(RiffWalker, CallerMayReadTheRiffHeaderItself)
 
     EXPECT_EQ(header.dataOffset, kAfterPlainFmt);
     EXPECT_EQ(header.format.channels, 2);
+}
+
+// What a visitor is shown: every chunk but `fmt ` and `data`, on a file
+// also those after the samples (where tags often are), until what follows
+// is no chunk; on a pipe the walk still ends at the samples.
+struct VisitCase {
+    const char *name;
+    Bytes tail;  // after the data chunk
+    std::vector<std::string> onFile;
+};
+
+std::vector<std::string> visited(Medium medium, const Bytes &bytes, platform::WavHeader &header)
+{
+    std::vector<std::string> ids;
+    const auto note = [&](const platform::RiffChunk &chunk) {
+        ids.emplace_back(chunk.id, 4);
+        ids.back() += "@" + std::to_string(chunk.offset) + "+" + std::to_string(chunk.size);
+    };
+    if (medium == Medium::File) {
+        const TemporaryFile file(bytes);
+        platform::FileByteStream stream(file.fd());
+        header = platform::readWavHeader(stream, note);
+    } else {
+        TrickleStream stream(bytes);
+        header = platform::readWavHeader(stream, note);
+    }
+    return ids;
+}
+
+TEST(RiffWalkerVisitor, ShowsTheChunksAroundTheSamples)
+{
+    const Bytes body3 = {'a', 'b', 'c'};
+    const Bytes prefix = RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunk("LIST", {'I', 'N', 'F', 'O'}).bytes();
+    const std::uint64_t dataAt = prefix.size() + 8;
+    const std::uint64_t after = dataAt + kSamples.size();
+    const VisitCase cases[] = {
+        {"NothingAfter", {}, {}},
+        {"TwoChunks",
+         RiffBuilder().chunk("id3 ", body3).chunk("bext", {1, 2}).bytes(),
+         {"id3 @" + std::to_string(after + 8) + "+3", "bext@" + std::to_string(after + 20) + "+2"}},
+        {"ZerosAfter", Bytes(64, 0), {}},
+        {"CutShort", RiffBuilder().chunkClaiming("LIST", 100, body3).bytes(), {}},
+    };
+    for (const VisitCase &c : cases) {
+        Bytes wav = RiffBuilder()
+                        .chunk("fmt ", fmtBody(kCd))
+                        .chunk("LIST", {'I', 'N', 'F', 'O'})
+                        .chunk("data", kSamples)
+                        .bytes();
+        if (!c.tail.empty())
+            wav.insert(wav.end(), c.tail.begin() + 12, c.tail.end());  // the tail's chunks without its RIFF header
+        std::vector<std::string> onFile{"LIST@" + std::to_string(prefix.size() - 4) + "+4"};
+        onFile.insert(onFile.end(), c.onFile.begin(), c.onFile.end());
+
+        platform::WavHeader header;
+        EXPECT_EQ(visited(Medium::File, wav, header), onFile) << c.name;
+        EXPECT_EQ(header.dataOffset, dataAt) << c.name;
+        EXPECT_EQ(header.dataBytes, kSamples.size()) << c.name;
+        EXPECT_EQ(visited(Medium::Pipe, wav, header), std::vector<std::string>{onFile.front()}) << c.name;
+        EXPECT_EQ(header.dataOffset, dataAt) << c.name;
+    }
+}
+
+TEST(RiffWalkerVisitor, TakesUpToEightChannelsWithTheirMask)
+{
+    SampleCoding coding;
+    coding.channels = 6;
+    coding.extensible = true;
+    coding.channelMask = 0x60F;
+    const WalkResult result = walk(Medium::File, fmtThenData(fmtBody(coding)));
+    EXPECT_EQ(result.header.format.channels, 6);
+    EXPECT_EQ(result.header.format.channelMask, 0x60Fu);
 }
 
 }  // namespace

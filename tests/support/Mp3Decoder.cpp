@@ -48,7 +48,14 @@ DecodedAudio decodeMp3(const Bytes &mp3)
     return audio;
 }
 
-double toneShare(const std::vector<float> &samples, long rate, double frequency)
+namespace {
+
+struct Goertzel {
+    double power = 0;   // in the bin
+    double energy = 0;  // of the whole signal
+};
+
+Goertzel goertzel(const std::vector<float> &samples, long rate, double frequency)
 {
     const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / static_cast<double>(rate));
     double s1 = 0, s2 = 0, energy = 0;
@@ -58,9 +65,24 @@ double toneShare(const std::vector<float> &samples, long rate, double frequency)
         s1 = s0;
         energy += static_cast<double>(x) * x;
     }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return {s1 * s1 + s2 * s2 - coefficient * s1 * s2, energy};
+}
+
+}  // namespace
+
+double toneShare(const std::vector<float> &samples, long rate, double frequency)
+{
+    const Goertzel g = goertzel(samples, rate, frequency);
     // A pure tone of N samples puts N/2 x its energy into the Goertzel bin.
-    return energy > 0 ? power / (energy * static_cast<double>(samples.size()) / 2.0) : 0.0;
+    return g.energy > 0 ? g.power / (g.energy * static_cast<double>(samples.size()) / 2.0) : 0.0;
+}
+
+double toneAmplitude(const std::vector<float> &samples, long rate, double frequency)
+{
+    // A sine of amplitude A over N samples gives a bin of magnitude A N / 2.
+    return samples.empty()
+               ? 0.0
+               : 2.0 * std::sqrt(goertzel(samples, rate, frequency).power) / static_cast<double>(samples.size());
 }
 
 }  // namespace gogotest

@@ -21,5 +21,7 @@ DecodedAudio decodeMp3(const Bytes &mp3);
 
 // Share of the signal's power at `frequency` (Goertzel), 0 to 1.
 double toneShare(const std::vector<float> &samples, long rate, double frequency);
+// Amplitude of the sine at `frequency` (Goertzel; exact for whole cycles).
+double toneAmplitude(const std::vector<float> &samples, long rate, double frequency);
 
 }  // namespace gogotest

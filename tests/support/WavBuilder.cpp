@@ -39,10 +39,10 @@ Bytes fmtBody(const SampleCoding &coding, int64_t byteRate, int64_t blockAlign)
     putLe(body, static_cast<uint64_t>(blockAlign >= 0 ? blockAlign : align), 2);
     putLe(body, static_cast<uint64_t>(coding.bits), 2);
     if (coding.extensible) {
-        putLe(body, 22, 2);                                  // cbSize
-        putLe(body, static_cast<uint64_t>(coding.bits), 2);  // valid bits
-        putLe(body, coding.channels == 1 ? 0x4 : 0x3, 4);    // channel mask
-        putLe(body, plainTag, 2);                            // sub-format GUID
+        putLe(body, 22, 2);                                                                          // cbSize
+        putLe(body, static_cast<uint64_t>(coding.bits), 2);                                          // valid bits
+        putLe(body, coding.channelMask ? coding.channelMask : coding.channels == 1 ? 0x4 : 0x3, 4);  // channel mask
+        putLe(body, plainTag, 2);                                                                    // sub-format GUID
         const unsigned char tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         body.insert(body.end(), std::begin(tail), std::end(tail));

@@ -15,6 +15,7 @@ struct SampleCoding {
     int bits = 16;
     bool isFloat = false;
     bool extensible = false;
+    uint32_t channelMask = 0;  // extensible only; 0: front centre for mono, front pair for stereo
 };
 
 void putLe(Bytes &bytes, uint64_t value, int count);

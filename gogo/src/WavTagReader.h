@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FileSource.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gogo {
+
+// Text fields under TagLib's property names (TITLE, ARTIST, ALBUM, DATE,
+// TRACKNUMBER, GENRE, COMMENT, COPYRIGHT, ENGINEER, ENCODEDBY), in UTF-8.
+using TagFields = std::map<std::string, std::string>;
+
+// What a WAV says about itself in its tag chunks.
+struct WavTags {
+    TagFields fields;                // LIST/INFO, and bext where INFO says nothing
+    std::vector<unsigned char> id3;  // the `id3 ` chunk: a whole ID3v2 tag, or empty
+};
+
+// Reads the tag chunks the RIFF walk found: INFO through TagLib, bext's
+// fixed fields here. Chunks too large to be tags are passed over.
+// Throws GogoError(GOGO_ERR_READ).
+WavTags readWavTags(const FileSource &source);
+
+}  // namespace gogo
