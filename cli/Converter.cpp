@@ -13,8 +13,8 @@ Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob>
     , view_(view)
     , jobs_(std::move(jobs))
     , stdinFd_(stdinFd)
-    , jobCount_(static_cast<int>(jobs_.size()))
     , preserveTime_(preserveTime)
+    , jobCount_(static_cast<int>(jobs_.size()))
 {
     encoder_.OnProgress = [this](TGogoTea *, int now, int all) { view_.progress(now, all); };
     encoder_.OnError = [this](TGogoTea *, int code) { onError(code); };

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +58,7 @@ QString withResolvedFolder(const QString &path)
 bool copyTimes(const QString &from, const QString &to)
 {
     struct stat status;
-    if (!statOf(toNative(from), status))
+    if (::stat(toNative(from).constData(), &status) != 0)
         return false;
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
     return ::utimensat(AT_FDCWD, toNative(to).constData(), times, 0) == 0;
