@@ -121,7 +121,10 @@ bool eventually(const std::function<bool()> &done)
     return done();
 }
 
-// The scheduling of every live thread of the worker, told by its name.
+// The scheduling of every live thread of the worker, told by its name. A
+// joined thread may still be listed for a moment: pthread_join returns once
+// the kernel has cleared the thread's id, a little before it leaves
+// /proc/self/task.
 std::vector<ThreadScheduling> workerThreads()
 {
     std::vector<ThreadScheduling> workers;
@@ -287,7 +290,7 @@ TEST_F(WorkerMove, PriorityRisesAndFallsDuringAnEncode)
             checks.Expect(eventually([&] { return notices.Finished(-1); }), "aborted");
             checks.Expect(eventually([&] { return oneIdleWorker(); }), "back to one idle worker");
         }
-        checks.Expect(workerThreads().empty(), "every worker thread ended");
+        checks.Expect(eventually([] { return workerThreads().empty(); }), "every worker thread ended");
         expectOneCallerAtATime(checks);
         for (const GogoDoubleCall &frame : frames())
             checks.Expect(frame.trapsEnabled == 0, "frame with a trap enabled");
@@ -386,7 +389,7 @@ TEST_P(EndDuringMove, ClosesOnceAfterTheLastFrame)
                     checks.ExpectScheduling(schedulingOf(frame), schedulingFor(tpNormal, processNice()), "frame");
             }
         }
-        checks.Expect(workerThreads().empty(), "every worker thread ended");
+        checks.Expect(eventually([] { return workerThreads().empty(); }), "every worker thread ended");
         checks.Expect(countCalls("MPGE_closeCoder") == 1 && countCalls("MPGE_endCoder") == 1, "closed once");
         checks.Expect(gogoDouble_framesBegun() == static_cast<int32_t>(frames().size()), "no frame after the close");
         expectOneCallerAtATime(checks);
