@@ -47,7 +47,7 @@ ChunkEncoder::ChunkEncoder(const EncoderSettings &settings, const FileSource &so
 
 ChunkEncoder::~ChunkEncoder()
 {
-    if (nextInput_ == encoderStart_)
+    if (!measureGain_ || nextInput_ == encoderStart_)
         return;
     try {
         // LAME works out its gain when it is flushed.
