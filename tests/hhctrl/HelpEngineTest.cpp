@@ -27,6 +27,7 @@
 #include <chm_lib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -403,13 +404,14 @@ protected:
     }
 
     // Runs `body` in a child with the address space bounded; the child's
-    // exit code is 0 when `body` holds.
+    // exit code is 0 when `body` holds. The child ends at once, without the
+    // application object's clean-up, which its leak check would miss.
     static void expectBounded(const std::function<bool()> &body)
     {
         EXPECT_EXIT(
             {
                 limitAddressSpace();
-                std::exit(body() ? 0 : 1);
+                std::_Exit(body() ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
