@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace gogo {
 namespace {
@@ -60,16 +61,18 @@ TagLib::PropertyMap mergedFields(const TagLib::PropertyMap &chunk, const TagSour
 
 void addCover(ID3v2::Tag &tag, const std::optional<Picture> &cover)
 {
-    const ID3v2::FrameList &pictures = tag.frameList("APIC");
-    if (!pictures.isEmpty()) {
+    std::vector<ID3v2::AttachedPictureFrame *> pictures;
+    for (ID3v2::Frame *frame : tag.frameList("APIC")) {
+        if (auto *picture = dynamic_cast<ID3v2::AttachedPictureFrame *>(frame))
+            pictures.push_back(picture);
+    }
+    if (!pictures.empty()) {
         // The WAV's own picture wins; one of them is the front cover.
-        const auto isFront = [](const ID3v2::Frame *frame) {
-            return static_cast<const ID3v2::AttachedPictureFrame *>(frame)->type()
-                   == ID3v2::AttachedPictureFrame::FrontCover;
+        const auto isFront = [](const ID3v2::AttachedPictureFrame *picture) {
+            return picture->type() == ID3v2::AttachedPictureFrame::FrontCover;
         };
         if (std::none_of(pictures.begin(), pictures.end(), isFront))
-            static_cast<ID3v2::AttachedPictureFrame *>(pictures.front())
-                ->setType(ID3v2::AttachedPictureFrame::FrontCover);
+            pictures.front()->setType(ID3v2::AttachedPictureFrame::FrontCover);
         return;
     }
     if (!cover)
