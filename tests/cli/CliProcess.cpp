@@ -154,6 +154,24 @@ bool CliProcess::runsAfter(int milliseconds)
     return !reap(WNOHANG);
 }
 
+bool CliProcess::catches(int number)
+{
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid_);
+    for (int waited = 0; waited < hangMilliseconds; waited += int(pollStep.count())) {
+        if (reap(WNOHANG))
+            return false;
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (number - 1) & 1))
+                    return true;
+            }
+        }
+        std::this_thread::sleep_for(pollStep);
+    }
+    return false;
+}
+
 CliRun CliProcess::finish()
 {
     if (pid_ <= 0)

@@ -39,6 +39,10 @@ public:
     void signal(int number);
     // Whether the program is still running after `milliseconds`.
     bool runsAfter(int milliseconds);
+    // Waits until the program has a handler of its own for `number` (as the
+    // kernel lists it), so that a signal sent then is the program's to
+    // handle; false when it ended first.
+    bool catches(int number);
     // Waits for the end (a hung program is killed and counts as a failure);
     // closes the input only then.
     CliRun finish();

@@ -307,7 +307,8 @@ TEST_F(CliProgram, AnInterruptBeforeAnyInputStartsNothing)
     const std::vector<int> interrupts[] = {{SIGINT}, {SIGTERM}, {SIGINT, SIGINT}};
     for (const auto &numbers : interrupts) {
         const auto cli = startCli({"-o", "never.mp3", "-"});
-        ASSERT_TRUE(cli->runsAfter(300));
+        for (const int signal : numbers)
+            ASSERT_TRUE(cli->catches(signal));
         for (const int signal : numbers)
             cli->signal(signal);
         const CliRun run = cli->finish();
