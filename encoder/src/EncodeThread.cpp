@@ -12,7 +12,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto IdleWait = 100ms;
-constexpr auto PauseBeforeClose = 10ms;
 constexpr auto PauseAfterLastFinish = 1ms;
 
 // The library runs with every floating-point exception masked, from the start
@@ -137,7 +136,8 @@ void TEncodeThread::EncodeFrame()
         Notify(WM_GOGO_ERROR, result, libraryErrorCause());
         encoding_ = false;
     }
-    std::this_thread::sleep_for(PauseBeforeClose);
+    // No pause here: the notices keep their order without one, and a batch
+    // of short files would wait it out once a file.
     EndEncode();
     Notify(WM_GOGO_FINISH, result == GOGO_END ? 0 : -1);
     frameCounter_ = 0;

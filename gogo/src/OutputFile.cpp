@@ -1,15 +1,13 @@
 #include "OutputFile.h"
 
+#include "AtomicFile.h"
 #include "FileIo.h"
 #include "GogoError.h"
 #include "gogo.h"
 
-#include <climits>
 #include <csignal>
-#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,58 +16,6 @@ namespace gogo {
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
-constexpr char kTemporarySuffix[] = ".XXXXXX";
-
-struct SplitName {
-    std::string folder;  // with its trailing slash; empty for the current folder
-    std::string name;
-};
-
-SplitName split(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {{}, path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// ".<name>.XXXXXX" in the destination's folder. The name is cut where the
-// whole would pass the file system's limit on a name (not inside a UTF-8
-// character), so that a destination name of up to that limit still works.
-std::string temporaryPattern(const std::string &destination)
-{
-    SplitName parts = split(destination);
-    const std::size_t room = NAME_MAX - 1 - (sizeof kTemporarySuffix - 1);
-    if (parts.name.size() > room) {
-        std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(parts.name[cut]) & 0xC0) == 0x80)
-            --cut;
-        parts.name.resize(cut > 0 ? cut : room);
-    }
-    return parts.folder + "." + parts.name + kTemporarySuffix;
-}
-
-// mkstemp creates the file for its owner only; a finished file gets the
-// permissions any newly created file of this process would get.
-mode_t newFileMode()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
-    }
-    return 0644;
-}
-
-// Makes a rename in the folder of `path` durable, as far as the folder lets.
-void syncFolderOf(const std::string &path)
-{
-    const std::string folder = split(path).folder;
-    const FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        (void)::fsync(fd.get());
-}
 
 // An existing file whose permission bits allow no writing is never
 // replaced: renaming over it would ignore them, and root passes every access
@@ -83,23 +29,10 @@ void refuseWriteProtected(const std::string &destination)
 
 class ReplacingFile final : public OutputFile {
 public:
-    explicit ReplacingFile(std::string destination)
-        : destination_(std::move(destination))
-        , tempPath_(temporaryPattern(destination_))
-        , fd_(::mkostemp(tempPath_.data(), O_CLOEXEC))
+    explicit ReplacingFile(const std::string &destination) : destination_(destination), file_(destination, 0666)
     {
-        if (!fd_.valid())
-            throw GogoError(GOGO_ERR_OUTPUT_CREATE, errno);
-    }
-
-    ~ReplacingFile() override
-    {
-        if (!committed_) {
-            // Already on a failure or abort path: the temporary file is going
-            // away either way, and there is no one left to tell about a failed close.
-            (void)fd_.close();
-            (void)::unlink(tempPath_.c_str());
-        }
+        if (file_.openError() != 0)
+            throw GogoError(GOGO_ERR_OUTPUT_CREATE, file_.openError());
     }
 
     bool canGoBack() const override { return true; }
@@ -107,7 +40,7 @@ public:
 private:
     void put(std::uint64_t offset, std::span<const unsigned char> bytes) override
     {
-        writeAt(fd_.get(), bytes.data(), bytes.size(), offset);
+        writeAt(file_.fd(), bytes.data(), bytes.size(), offset);
     }
 
     void complete() override
@@ -116,20 +49,12 @@ private:
         // file fails like any other that cannot be put in place, and a batch
         // goes on with the next.
         refuseWriteProtected(destination_);
-        if (::fchmod(fd_.get(), newFileMode()) != 0 || ::fsync(fd_.get()) != 0 || fd_.close() != 0
-            || std::rename(tempPath_.c_str(), destination_.c_str()) != 0)
-            throw GogoError(GOGO_ERR_WRITE, errno);
-        committed_ = true;
-        // Without this a power cut right after "finished" can lose the rename.
-        // The file is in place whatever it gives, and a rename cannot be taken
-        // back: a failure here is no failed output.
-        syncFolderOf(destination_);
+        if (const int error = file_.commit(); error != 0)
+            throw GogoError(GOGO_ERR_WRITE, error);
     }
 
     std::string destination_;
-    std::string tempPath_;
-    FileDescriptor fd_;
-    bool committed_ = false;
+    platform::AtomicFile file_;
 };
 
 // Writes to a pipe whose reader may be gone: that is EPIPE, not a SIGPIPE

@@ -20,8 +20,8 @@ public:
     // pipe, a device) keeps what it was given.
     void overwrite(std::uint64_t offset, std::span<const unsigned char> bytes);
     // The output is complete; throws GogoError(GOGO_ERR_WRITE), and then
-    // leaves no output. Once a file is renamed into place the commit stands:
-    // its folder is synced as far as it can be, and a failed sync is no error.
+    // leaves no output. A file that replaces another is on disk before it
+    // does; a new one is synced in the background (see platform::AtomicFile).
     void commit();
 
     virtual bool canGoBack() const = 0;
@@ -50,10 +50,10 @@ enum class DestinationKind {
 // file that cannot be written (a block device, a socket).
 DestinationKind destinationKind(const std::string &destination);
 
-// A File destination becomes a hidden temporary file beside it that replaces
-// it only when committed: until then an earlier file of that name stays
-// untouched, and dropping the output without a commit removes the temporary
-// file. A Stream destination is opened without waiting: a FIFO nobody reads
+// A File destination becomes a new file in its folder, unnamed where the file
+// system allows (else hidden beside it), that takes its place only when
+// committed: until then an earlier file of that name stays untouched, and
+// dropping the output without a commit leaves nothing. A Stream destination is opened without waiting: a FIFO nobody reads
 // is refused. Throws GogoError(GOGO_ERR_OUTPUT_CREATE).
 std::unique_ptr<OutputFile> openOutput(const std::string &destination, DestinationKind kind);
 

@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 
+#include "AtomicFile.h"
 #include "FileDescriptor.h"
 #include "Registry.h"
 #include "RegistryFormat.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -71,71 +70,35 @@ std::optional<QByteArray> readWholeFile(const QString &path)
     }
 }
 
-// 0, or the errno of the failure.
-int writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            retryOnInterrupt([&] { return ::write(fd, bytes.constData() + done, bytes.size() - done); });
-        if (count < 0)
-            return errno;
-        done += count;
-    }
-    return 0;
-}
-
-// Makes the rename of `path` itself durable. The new file is in place
-// whatever this gives, so a failure is only told, never raised.
-void syncFolderOf(const QString &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
-    FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid() || ::fsync(dir.get()) != 0)
-        qWarning().noquote() << "The registry file" << path << "was written, but its folder could not be synced:"
-                             << QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// A temporary file is the target's name, this, and mkostemp's six characters.
-const QByteArray temporaryInfix = ".new-";
-constexpr qsizetype temporaryTailLength = 6;
-
 // Writers make their temporary files only under the lock, so one that is
 // there while we hold it was left by a writer that was killed.
 void removeLeftTemporaries(const QString &path)
 {
-    const QFileInfo target(path);
-    const QString prefix = target.fileName() + QLatin1StringView(temporaryInfix);
-    const QDir folder = target.dir();
-    for (const QString &name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        const QStringView tail = QStringView(name).sliced(prefix.size());
-        const bool temporary = tail.size() == temporaryTailLength && std::all_of(tail.begin(), tail.end(), [](QChar c) {
-                                   return c.unicode() < 128 && std::isalnum(c.unicode());
-                               });
-        if (temporary)
+    const QByteArray target = QFile::encodeName(path);
+    const QDir folder = QFileInfo(path).dir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (AtomicFile::isLeftTemporary(target.toStdString(), QFile::encodeName(name).toStdString()))
             ::unlink(QFile::encodeName(folder.filePath(name)).constData());
     }
 }
 
-// A temporary file beside the target, flushed to disk, then renamed over it.
+// The new content, on disk before it replaces the old: private to the user.
 void replaceAtomically(const QString &path, const QByteArray &bytes)
 {
-    QByteArray temporary = QFile::encodeName(path) + temporaryInfix + QByteArray(temporaryTailLength, 'X');
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.valid())
-        raise(Action::Write, path, errno);
-    int error = writeAll(file.get(), bytes);
-    if (!error && ::fsync(file.get()) != 0)
-        error = errno;
-    if (const int closeError = file.close(); !error)
-        error = closeError;
-    if (!error && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temporary.constData());
+    const std::string target = QFile::encodeName(path).toStdString();
+    AtomicFile file(target, 0600);
+    int error = file.openError();
+    if (!error)
+        error = writeAll(file.fd(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!error)
+        error = file.commit();
+    if (error)
         raise(Action::Write, path, error);
-    }
-    syncFolderOf(path);
+    // Settings are few and precious: their rename is made durable now, and
+    // the write stands whatever that gives.
+    if (const int syncError = syncFolderOf(target); syncError != 0)
+        qWarning().noquote() << "The registry file" << path << "was written, but its folder could not be synced:"
+                             << QString::fromLocal8Bit(std::strerror(syncError));
 }
 
 // Creates missing folders private to the user.

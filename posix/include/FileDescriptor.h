@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -62,5 +63,9 @@ int writeFullyAt(int fd, const void *buffer, std::size_t count, std::uint64_t of
 // Writes all `count` bytes at the descriptor's own position (a pipe, a
 // device): 0, or the errno of the failure.
 int writeAll(int fd, const void *buffer, std::size_t count);
+
+// Makes a rename or link into the folder of `path` durable: 0, or the errno
+// of the failure.
+int syncFolderOf(const std::string &path);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "CliProcess.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,28 @@ bool CliProcess::catches(int number)
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray &line : file.readAll().split('\n')) {
                 if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (number - 1) & 1))
+                    return true;
+            }
+        }
+        std::this_thread::sleep_for(pollStep);
+    }
+    return false;
+}
+
+bool CliProcess::writesInto(const QByteArray &folder)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid_);
+    for (int waited = 0; waited < hangMilliseconds; waited += int(pollStep.count())) {
+        if (reap(WNOHANG))
+            return false;
+        for (const QString &fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+            const QByteArray target = QFile::encodeName(QFile::symLinkTarget(fds + QLatin1Char('/') + fd));
+            if (!target.startsWith(folder + '/'))
+                continue;
+            QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid_).arg(fd));
+            for (const QByteArray &line :
+                 info.open(QIODevice::ReadOnly) ? info.readAll().split('\n') : QList<QByteArray>()) {
+                if (line.startsWith("flags:") && (line.mid(6).trimmed().toUInt(nullptr, 8) & O_ACCMODE) != O_RDONLY)
                     return true;
             }
         }

@@ -43,6 +43,9 @@ public:
     // kernel lists it), so that a signal sent then is the program's to
     // handle; false when it ended first.
     bool catches(int number);
+    // Waits until the program holds a file in `folder` open for writing (an
+    // output under way, named or unnamed); false when it ended first.
+    bool writesInto(const QByteArray &folder);
     // Waits for the end (a hung program is killed and counts as a failure);
     // closes the input only then.
     CliRun finish();

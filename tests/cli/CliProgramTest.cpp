@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,13 +45,11 @@ protected:
         return std::make_unique<CliProcess>(QFile::encodeName(dir_.path()), arguments, std::move(closed), input);
     }
 
-    // Until the library's temporary output shows that the encode runs, and a
-    // moment more for it to take what was written.
+    // Until the program holds its output open, which shows that the encode
+    // runs, and a moment more for it to take what was written.
     bool encodeRuns(CliProcess &cli)
     {
-        while (hiddenEntries().isEmpty() && cli.runsAfter(10)) {
-        }
-        return cli.runsAfter(300);
+        return cli.writesInto(QFile::encodeName(QFileInfo(dir_.path()).canonicalFilePath())) && cli.runsAfter(300);
     }
 
     CliRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})

@@ -2,6 +2,7 @@
 // that the destination changes only when an encode completes.
 #include "GogoTestSupport.h"
 #include "Mp3Decoder.h"
+#include "UnnamedFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -143,7 +144,10 @@ TEST_F(OutputTest, AbortKeepsTheEarlierDestinationAndLeavesNoTemporaryFile)
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
 }
 
-TEST_F(OutputTest, TemporaryFileBesideTheDestinationUntilCompletion)
+// The new file has no name until it is complete where the file system allows
+// that, so that even a killed process leaves nothing; elsewhere it is hidden
+// beside the destination.
+TEST_F(OutputTest, NewFileUnnamedOrHiddenUntilCompletion)
 {
     ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
     for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
@@ -152,8 +156,12 @@ TEST_F(OutputTest, TemporaryFileBesideTheDestinationUntilCompletion)
     ASSERT_EQ(MPGE_processFrame(), GOGO_OK);
 
     const std::vector<std::string> during = folderEntries();
-    ASSERT_EQ(during.size(), 2u);
-    EXPECT_EQ(during[0].rfind(".out.mp3.", 0), 0u) << during[0];
+    if (unnamedFilesWork(folder_)) {
+        EXPECT_EQ(during, std::vector<std::string>{"in.wav"});
+    } else {
+        ASSERT_EQ(during.size(), 2u);
+        EXPECT_EQ(during[0].rfind(".out.mp3.", 0), 0u) << during[0];
+    }
 
     // A new encode abandons the unfinished one.
     ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
@@ -308,8 +316,8 @@ TEST_F(SpecialDestinationTest, CharacterDeviceIsWrittenInPlace)
     EXPECT_EQ(folderEntries().size(), ::geteuid() == 0 ? 2u : 1u);
 }
 
-// Names up to the file system's limit of 255 bytes: the hidden temporary
-// name must fit too.
+// Names up to the file system's limit of 255 bytes: a hidden temporary name,
+// where one is needed, must fit too.
 struct LongNameCase {
     std::size_t length;
     bool complete;
@@ -331,7 +339,7 @@ TEST_P(LongNameTest, EarlierFileStaysUntilTheCommit)
         MPGE_setConfigure(item.item, item.value1, item.secondValue());
     ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
     ASSERT_EQ(MPGE_processFrame(), GOGO_OK);
-    EXPECT_EQ(folderEntries().size(), 3u);  // the hidden temporary file beside it
+    EXPECT_EQ(folderEntries().size(), unnamedFilesWork(folder_) ? 2u : 3u);  // a hidden file where needed
     EXPECT_EQ(readFile(path(name)), (Bytes{'o', 'l', 'd'}));
 
     int32_t result = GOGO_OK;

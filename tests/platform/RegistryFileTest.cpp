@@ -173,9 +173,9 @@ TEST_F(RegistryFile, AValueEndingInCarriageReturnsSurvivesRewritesUnchanged)
 // next write; other files beside the hive stay.
 TEST_F(RegistryFile, TheNextWriterRemovesTheTemporaryFilesOfKilledOnes)
 {
-    const QStringList left = {QStringLiteral("registry.reg.new-a1B2c3"), QStringLiteral("registry.reg.bad.new-Zz9yX8")};
-    const QStringList kept = {QStringLiteral("registry.reg.backup"), QStringLiteral("registry.reg.new-toolong"),
-                              QStringLiteral("registry.reg.bad")};
+    const QStringList left = {QStringLiteral(".registry.reg.a1B2c3"), QStringLiteral(".registry.reg.bad.Zz9yX8")};
+    const QStringList kept = {QStringLiteral("registry.reg.backup"), QStringLiteral(".registry.reg.toolong"),
+                              QStringLiteral("registry.reg.bad"), QStringLiteral("registry.reg.a1B2c3")};
     for (const QString &name : left + kept)
         setFileContent(path(name), "x");
 

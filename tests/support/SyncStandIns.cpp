@@ -1,7 +1,10 @@
 #include "SyncStandIns.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <dlfcn.h>
 #include <filesystem>
 #include <mutex>
@@ -13,13 +16,17 @@ namespace synctest {
 namespace {
 
 std::mutex eventLock;
+std::condition_variable eventAdded;
 std::vector<FileEvent> events;
 std::atomic<bool> folderSyncsFail{false};
 
 void record(FileEvent event)
 {
-    const std::lock_guard guard(eventLock);
-    events.push_back(std::move(event));
+    {
+        const std::lock_guard guard(eventLock);
+        events.push_back(std::move(event));
+    }
+    eventAdded.notify_all();
 }
 
 template <typename Function>
@@ -33,6 +40,14 @@ Function *next(const char *name)
 std::vector<FileEvent> takeEvents()
 {
     const std::lock_guard guard(eventLock);
+    return std::exchange(events, {});
+}
+
+std::vector<FileEvent> takeEventsUntil(const std::function<bool(const FileEvent &)> &awaited)
+{
+    std::unique_lock guard(eventLock);
+    eventAdded.wait_for(guard, std::chrono::minutes(1),
+                        [&] { return std::any_of(events.begin(), events.end(), awaited); });
     return std::exchange(events, {});
 }
 

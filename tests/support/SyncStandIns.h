@@ -5,7 +5,9 @@
 // binary that links them runs every rename and fsync through them: only
 // binaries of their own link them.
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace synctest {
@@ -13,10 +15,14 @@ namespace synctest {
 struct FileEvent {
     enum Kind { Rename, SyncFile, SyncFolder } kind;
     std::string path;  // the new name, or the synced folder
+    std::thread::id thread = std::this_thread::get_id();
 };
 
 // The calls made since the last take, in order.
 std::vector<FileEvent> takeEvents();
+// The same, once one of them is `awaited`: calls made in the background
+// come in their own time. Gives up after a minute.
+std::vector<FileEvent> takeEventsUntil(const std::function<bool(const FileEvent &)> &awaited);
 // While set, fsync of a folder fails with EIO; the call is still recorded.
 void failFolderSyncs(bool fail);
 
