@@ -292,6 +292,26 @@ TEST_F(ParallelTagTest, JoinedStreamGetsTheTagToo)
     EXPECT_EQ(decodeMp3(tagged).frames(), static_cast<std::size_t>(kLong));
 }
 
+// The folder's cover names are kept between encodes (a batch of short files
+// would list a large folder once a file): a cover that comes or goes between
+// two encodes is seen by the second.
+TEST_F(ParallelTagTest, ACoverThatComesOrGoesBetweenEncodesIsSeen)
+{
+    writeCase(kCases[0], kFrames);
+    const auto hasCover = [&](const std::string &mp3) {
+        encode("in.wav", mp3, {});
+        return readId3(path(mp3)).contains("APIC");
+    };
+    EXPECT_FALSE(hasCover("1.mp3"));
+    writeFile(path("Cover.JPG"), kJpeg);
+    EXPECT_TRUE(hasCover("2.mp3"));
+    EXPECT_TRUE(hasCover("3.mp3"));
+    ASSERT_EQ(std::rename(path("Cover.JPG").c_str(), path("notes.jpg").c_str()), 0);
+    EXPECT_FALSE(hasCover("4.mp3"));
+    ASSERT_EQ(std::rename(path("notes.jpg").c_str(), path("folder.jpg").c_str()), 0);
+    EXPECT_TRUE(hasCover("5.mp3"));
+}
+
 // RIFF containers carry no ID3 tag in front of their chunks.
 TEST_F(ParallelTagTest, RiffOutputHasNoId3Tag)
 {
