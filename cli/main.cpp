@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include <fcntl.h>
@@ -105,6 +106,24 @@ std::variant<QList<InputFile>, int> inputFiles(const CliOptions &options)
     return share;
 }
 
+struct WorkerCommand {
+    QByteArray program;
+    QList<QByteArray> arguments;
+};
+
+// Worker processes when two files or more are to be encoded on more than one
+// processor; else this process. `progress`: whether progress is shown.
+std::unique_ptr<Engine> engineFor(const QList<ConversionJob> &jobs, const CliOptions &options, TGogoTea &encoder,
+                                  bool progress, WorkerCommand worker)
+{
+    const auto toEncode =
+        int(std::count_if(jobs.cbegin(), jobs.cend(), [](const ConversionJob &job) { return job.needsEncode(); }));
+    if (toEncode > 1 && options.processors > 1)
+        return std::make_unique<WorkerPool>(std::move(worker.program), std::move(worker.arguments),
+                                            std::min(options.processors, toEncode), progress);
+    return std::make_unique<LocalEngine>(encoder, STDIN_FILENO, options.preserveTime);
+}
+
 // A worker process of a batch: jobs come on standard input (a socket).
 int runWorker(QCoreApplication &app, TGogoTea &encoder, const CliOptions &options)
 {
@@ -167,15 +186,8 @@ int main(int argc, char **argv)
     ProgressView people(stdout, stderr, terminal);
     JsonView json(stdout, stderr);
     ReportView &view = options.jsonProgress ? static_cast<ReportView &>(json) : people;
-    const auto toEncode =
-        std::count_if(jobs.cbegin(), jobs.cend(), [](const ConversionJob &job) { return job.needsEncode(); });
-    std::unique_ptr<Engine> engine;
-    if (toEncode > 1 && options.processors > 1)
-        engine = std::make_unique<WorkerPool>(argv[0], rawArguments(argc, argv),
-                                              std::min<int>(options.processors, int(toEncode)),
-                                              options.jsonProgress || terminal);
-    else
-        engine = std::make_unique<LocalEngine>(*encoder, STDIN_FILENO, options.preserveTime);
+    const std::unique_ptr<Engine> engine = engineFor(jobs, options, *encoder, options.jsonProgress || terminal,
+                                                     WorkerCommand{argv[0], rawArguments(argc, argv)});
     Batch batch(*engine, view, options.jsonProgress ? Batch::Order::Live : Batch::Order::OfJobs, jobs,
                 options.processors);
     InterruptNotifier interrupts;

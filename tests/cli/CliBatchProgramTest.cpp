@@ -327,7 +327,8 @@ TEST_F(CliBatch, GnuParallelSpreadsTheShards)
     }
     QProcess run;
     run.setWorkingDirectory(dir_.path());
-    run.start(parallel, {"-j3", WAVFORGE_CLI_PATH, "--shard", "{}/3", "music/", ":::", "1", "2", "3"});
+    run.start(parallel,
+              {"-j3", WAVFORGE_CLI_PATH, "--threads", "1", "--shard", "{}/3", "music/", ":::", "1", "2", "3"});
     ASSERT_TRUE(run.waitForFinished(60000));
     const QByteArray out = run.readAllStandardOutput();
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
