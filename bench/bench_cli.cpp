@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,10 @@ void run(const std::vector<std::string> &arguments)
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
+        // Their lines would only time the terminal.
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
         std::vector<char *> argv;
         for (const std::string &a : arguments)
             argv.push_back(const_cast<char *>(a.c_str()));
