@@ -46,8 +46,9 @@ public:
             for (int c = 0; c < 2; ++c) {
                 double v = gauss(noise);
                 for (const double f : {110.0, 261.6, 329.6, 1244.5, 5274.0})
-                    v += 0.12 * std::sin(2 * std::numbers::pi * f * (1 + c * 0.003) * t
-                                         + 3 * std::sin(2 * std::numbers::pi * 0.5 * t));
+                    v += 0.12
+                         * std::sin(2 * std::numbers::pi * f * (1 + c * 0.003) * t
+                                    + 3 * std::sin(2 * std::numbers::pi * 0.5 * t));
                 samples_.push_back(v);
             }
         }
@@ -66,8 +67,6 @@ public:
         if (!out)
             throw std::runtime_error("cannot write " + path.string());
     }
-
-    std::size_t frames() const { return frames_; }
 
 private:
     std::size_t frames_;
@@ -143,7 +142,8 @@ std::vector<double> bestTimes(const std::vector<Contender> &contenders, const fs
             fs::create_directories(out);
             const auto start = std::chrono::steady_clock::now();
             contenders[c].convert(folder, out);
-            best[c] = std::min(best[c], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            best[c] =
+                std::min(best[c], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
     return best;
@@ -181,7 +181,8 @@ int main(int argc, char **argv)
             const char *name;
             int count;
             double seconds;
-        } batches[] = {{"(a) 400 clips of 2 s", 400, 2.0}, {"(b) 3 files of 60 s", 3, 60.0}, {"(c) 1 file of 180 s", 1, 180.0}};
+        } batches[] = {
+            {"(a) 400 clips of 2 s", 400, 2.0}, {"(b) 3 files of 60 s", 3, 60.0}, {"(c) 1 file of 180 s", 1, 180.0}};
         for (const auto &batch : batches) {
             const fs::path folder = writeFiles(signal, work / "in", batch.count, batch.seconds);
             const std::vector<double> best = bestTimes({cli, lame}, folder, out, repetitions);
