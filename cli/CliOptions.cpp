@@ -100,6 +100,25 @@ int mp3BitRate(const QString &text, const char *what)
     return value;
 }
 
+constexpr std::array progressForms{Named{"human", 0}, Named{"json", 1}};
+
+Shard shardOf(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    bool numbers = parts.size() == 2;
+    Shard shard;
+    if (numbers)
+        shard = {parts[0].toInt(&numbers), numbers ? parts[1].toInt(&numbers) : 0};
+    if (!numbers)
+        throw OptionError(QStringLiteral("--shard takes K/N, share K of N, as in 2/5, not \"%1\"").arg(text));
+    if (shard.count < 1)
+        throw OptionError(QStringLiteral("--shard K/N: N must be at least 1, not %1").arg(shard.count));
+    if (shard.index < 1 || shard.index > shard.count)
+        throw OptionError(
+            QStringLiteral("--shard K/N: K must be from 1 to %1, not %2").arg(shard.count).arg(shard.index));
+    return shard;
+}
+
 std::pair<int, int> numberPair(const QString &text, const char *what)
 {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -184,8 +203,9 @@ struct Parser {
                               "format"};
     QCommandLineOption threads{
         "threads",
-        "Processors to encode each file on (default: all of them). A WAV file is split across them; standard input "
-        "is encoded on one.",
+        "Processors to convert on (default: all this process may use). Several files are converted at once, one "
+        "per processor; a file is split across processors when fewer files than processors are left. Standard "
+        "input is encoded on one.",
         "n"};
     QCommandLineOption output{
         {"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
@@ -196,6 +216,21 @@ struct Parser {
                                     "Leave out the ReplayGain that is otherwise written into the info tag (and "
                                     "into the ID3 tag, where there is one), as lame writes it."};
     QCommandLineOption preserveTime{"preserve-time", "Give each MP3 the modification time of its WAV file."};
+    QCommandLineOption update{"update", "Skip a WAV file whose MP3 exists and is at least as new."};
+    QCommandLineOption filesFrom{"files-from",
+                                 "Also convert the files and folders named in FILE, one per line (- for "
+                                 "standard input).",
+                                 "file"};
+    QCommandLineOption nullSeparated{{"0", "null"}, "With --files-from: the names end with a NUL byte, not a newline."};
+    QCommandLineOption shard{
+        "shard", "Convert only share K of N: the files sorted by path are dealt round-robin to N shares.", "K/N"};
+    QCommandLineOption progress{"progress", "What to write: human (default) or json (one JSON object per line).",
+                                "human|json"};
+    QCommandLineOption worker = [] {
+        QCommandLineOption option{"worker", "A worker process of a batch."};
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        return option;
+    }();
     std::vector<QCommandLineOption> tags = [] {
         std::vector<QCommandLineOption> list;
         for (const TagOption &option : tagOptions)
@@ -221,13 +256,15 @@ struct Parser {
             "3 L R C; 4 L R BL BR; 5 L R C BL BR; 6 (5.1) L R C LFE BL BR;\n"
             "7 (6.1) L R C LFE BC SL SR; 8 (7.1) L R C LFE BL BR SL SR.");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-        parser.addOptions({bitRate, maxBitRate, mode, vbr, emphasis, psy, lowPass, extFilter, msSetting, unitList,
-                           priorityOption, format, threads, output, noTags, noReplayGain, preserveTime});
+        parser.addOptions({bitRate,   maxBitRate,    mode,      vbr,          emphasis,       psy,
+                           lowPass,   extFilter,     msSetting, unitList,     priorityOption, format,
+                           threads,   output,        noTags,    noReplayGain, preserveTime,   update,
+                           filesFrom, nullSeparated, shard,     progress,     worker});
         for (const QCommandLineOption &option : tags)
             parser.addOption(option);
         parser.addOptions({help, version});
-        parser.addPositionalArgument("FILE", "WAV files or folders of them (read recursively) to convert, or - for standard input.",
-                                     "FILE...");
+        parser.addPositionalArgument(
+            "FILE", "WAV files or folders of them (read recursively) to convert, or - for standard input.", "FILE...");
     }
 
     CliOptions read() const
@@ -268,6 +305,14 @@ struct Parser {
                 o.tagFields[tagOptions[i].field] = tagValue(tagOptions[i], parser.value(tags[i]));
         }
         o.files = parser.positionalArguments();
+        o.update = parser.isSet(update);
+        o.filesFrom = parser.value(filesFrom);
+        o.nullSeparated = parser.isSet(nullSeparated);
+        if (parser.isSet(shard))
+            o.shard = shardOf(parser.value(shard));
+        if (parser.isSet(progress))
+            o.jsonProgress = lookUp(progressForms, parser.value(progress), "--progress") != 0;
+        o.worker = parser.isSet(worker);
         if (o.maxBitRate && !o.vbrLevel)
             throw OptionError(QStringLiteral("-B needs -V"));
         if (o.bitRate && o.maxBitRate && *o.bitRate > *o.maxBitRate)
@@ -279,11 +324,15 @@ struct Parser {
     {
         if (o.showHelp || o.showVersion)
             return;
-        if (o.files.isEmpty())
+        if (o.nullSeparated && o.filesFrom.isEmpty())
+            throw OptionError(QStringLiteral("-0 needs --files-from"));
+        if (o.files.isEmpty() && o.filesFrom.isEmpty())
             throw OptionError(QStringLiteral("no input files"));
         if (o.files.contains(QStringLiteral("-"))) {
-            if (o.files.size() != 1)
+            if (o.files.size() != 1 || !o.filesFrom.isEmpty())
                 throw OptionError(QStringLiteral("- (standard input) cannot be mixed with files"));
+            if (o.shard)
+                throw OptionError(QStringLiteral("--shard needs files, not - (standard input)"));
             if (o.output.isEmpty())
                 throw OptionError(QStringLiteral("- (standard input) needs -o FILE"));
         }

@@ -3,6 +3,7 @@
 // The command line of wavforge-cli: which files to convert and how.
 
 #include "GogoTea.h"
+#include "Shard.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,14 +28,20 @@ struct CliOptions {
     std::optional<TGogoTea::TSetOfUseUnit> units;
     std::optional<TThreadPriority> priority;
     std::optional<TGogoTea::TEncodeFormat> format;
-    int processors = allProcessors();  // one file is encoded on this many
+    int processors = allProcessors();  // the batch runs on this many
     bool copyTags = true;
     bool replayGain = true;
     std::map<int, QString> tagFields;  // GOGO_TAG_* to text, as lame's --tt and the like
     bool preserveTime = false;         // the MP3 gets the WAV's modification time
 
-    QString output;     // -o: a folder for files, the file for standard input
-    QStringList files;  // "-" stands for standard input
+    QString output;              // -o: a folder for files, the file for standard input
+    QStringList files;           // "-" stands for standard input
+    QString filesFrom;           // a list of more files, "-" for standard input
+    bool nullSeparated = false;  // the list's names end with NUL, not a newline
+    std::optional<Shard> shard;
+    bool update = false;        // skip files whose MP3 is at least as new
+    bool jsonProgress = false;  // JSON lines instead of the view for people
+    bool worker = false;        // a worker process of a batch (internal)
     bool showHelp = false;
     bool showVersion = false;
 

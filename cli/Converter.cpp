@@ -3,20 +3,19 @@
 #include "EncoderErrors.h"
 #include "GogoTea.h"
 #include "NativeFiles.h"
-#include "ProgressView.h"
 #include "StdinFeeder.h"
 
-#include <utility>
-
-Converter::Converter(TGogoTea &encoder, ProgressView &view, QList<ConversionJob> jobs, int stdinFd, bool preserveTime)
+Converter::Converter(TGogoTea &encoder, int stdinFd, bool preserveTime)
     : encoder_(encoder)
-    , view_(view)
-    , jobs_(std::move(jobs))
     , stdinFd_(stdinFd)
     , preserveTime_(preserveTime)
-    , jobCount_(static_cast<int>(jobs_.size()))
 {
-    encoder_.OnProgress = [this](TGogoTea *, int now, int all) { view_.progress(now, all); };
+    encoder_.OnProgress = [this](TGogoTea *, int now, int all) {
+        FileEvent event{FileEvent::State::Progress, current_.source};
+        event.framesDone = now;
+        event.framesTotal = all;
+        emit reported(event);
+    };
     encoder_.OnError = [this](TGogoTea *, int code) { onError(code); };
     encoder_.OnFinish = [this](TGogoTea *, bool aborted) { onFinish(aborted); };
 }
@@ -29,14 +28,30 @@ Converter::~Converter()
     encoder_.OnFinish = nullptr;
 }
 
-void Converter::start()
+void Converter::convert(const ConversionJob &job, int processors)
 {
-    startNext();
+    current_ = job;
+    errorReason_.clear();
+    running_ = true;
+    interrupted_ = false;
+    FileEvent started{FileEvent::State::Started, job.source, job.destination};
+    // The library encodes standard input on one, whatever it is given.
+    started.processors = job.source == QLatin1String("-") ? 1 : processors;
+    emit reported(started);
+    if (job.source == QLatin1String("-")) {
+        startWith([this] { startFeeder(); });
+        return;
+    }
+    startWith([&] {
+        encoder_.SetProcessors(processors);
+        encoder_.SetSourceFile(job.source);
+        encoder_.StartEncode();
+    });
 }
 
 void Converter::interrupt()
 {
-    if (interrupted_)
+    if (!running_ || interrupted_)
         return;
     interrupted_ = true;
     if (encoder_.IsEncoding()) {
@@ -47,55 +62,25 @@ void Converter::interrupt()
     } else if (feeder_) {
         // Still reading the start of standard input: nothing was started.
         feeder_.reset();
-        view_.stopped(current_.source);
-        reportFinished();
-    } else {
-        reportFinished();
+        end(FileEvent::State::Stopped);
     }
 }
 
-void Converter::startNext()
-{
-    while (!jobs_.isEmpty() && !interrupted_) {
-        if (startJob(jobs_.takeFirst()))
-            return;
-    }
-    reportFinished();
-}
-
-bool Converter::startJob(const ConversionJob &job)
-{
-    current_ = job;
-    errorReason_.clear();
-    view_.started(job.source);
-    if (!job.refusal.isEmpty()) {
-        fail(job.refusal);
-        return false;
-    }
-    if (job.source == QLatin1String("-"))
-        return startWith([this] { startFeeder(); });
-    return startWith([&] {
-        encoder_.SetSourceFile(job.source);
-        encoder_.StartEncode();
-    });
-}
-
-bool Converter::startWith(const std::function<void()> &calls)
+void Converter::startWith(const std::function<void()> &calls)
 {
     try {
         encoder_.SetDestinationFile(current_.destination);
         calls();
-        return true;
     } catch (const EGogoTeaError &e) {
         feeder_.reset();
         const int code = encoder_.EncodeResult();
-        fail(code != 0 ? encoderErrorText(code, encoder_.ErrorCause()) : QString::fromUtf8(e.what()));
+        end(FileEvent::State::Failed,
+            code != 0 ? encoderErrorText(code, encoder_.ErrorCause()) : QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         // No thread for the feeder, no memory: this file fails, the next may not.
         feeder_.reset();
-        fail(QString::fromUtf8(e.what()));
+        end(FileEvent::State::Failed, QString::fromUtf8(e.what()));
     }
-    return false;
 }
 
 void Converter::startFeeder()
@@ -116,18 +101,15 @@ void Converter::stdinHeaderRead()
         return;  // stopped meanwhile
     if (const QString error = feeder_->headerError(); !error.isEmpty()) {
         feeder_.reset();
-        fail(error);
-        startNext();
+        end(FileEvent::State::Failed, error);
         return;
     }
-    const bool started = startWith([this] {
+    startWith([this] {
         encoder_.SetEncodeMode(TGogoTea::_MEMORY);
         encoder_.PrepareEncode();
         encoder_.StartEncode();
         feeder_->stream();
     });
-    if (!started)
-        startNext();
 }
 
 void Converter::stdinReadFailed()
@@ -149,32 +131,22 @@ void Converter::onFinish(bool aborted)
 {
     feeder_.reset();
     if (!errorReason_.isEmpty()) {
-        fail(errorReason_);
+        end(FileEvent::State::Failed, errorReason_);
     } else if (aborted) {
-        view_.stopped(current_.source);
+        end(FileEvent::State::Stopped);
     } else if (preserveTime_ && current_.source != QLatin1String("-")
                && !NativeFiles::copyTimes(current_.source, current_.destination)) {
-        fail(QStringLiteral("the MP3 was written, but it could not be given the WAV's modification time"));
+        end(FileEvent::State::Failed,
+            QStringLiteral("the MP3 was written, but it could not be given the WAV's modification time"));
     } else {
-        ++converted_;
-        view_.converted(current_.source, current_.destination);
+        end(FileEvent::State::Converted);
     }
-    startNext();
 }
 
-void Converter::fail(const QString &reason)
+void Converter::end(FileEvent::State state, const QString &error)
 {
-    ++failed_;
-    view_.failed(current_.source, reason);
-}
-
-void Converter::reportFinished()
-{
-    // An interrupt may come after the last file, or before the first began.
-    if (ended_)
-        return;
-    ended_ = true;
-    if (jobCount_ > 1)
-        view_.summary(converted_, failed_);
-    emit finished(interrupted_ ? Interrupted : failed_ > 0 ? SomeFailed : Success);
+    running_ = false;
+    FileEvent event{state, current_.source, current_.destination};
+    event.error = error;
+    emit reported(event);
 }

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QStringList>
 
+struct InputFile {
+    QString path;
+    // Where it lies below the folder named on the command line ("a/b" for
+    // music/a/b/x.wav from music); empty for a file named itself.
+    QString subfolder;
+};
+
 struct InputFiles {
-    QStringList files;
+    QList<InputFile> files;
     // Entries of the folders that are no readable WAV files.
     QStringList skipped;
 };
@@ -13,3 +22,12 @@ struct InputFiles {
 // byte order of the names), as the window program adds a dropped folder.
 // "-", standard input, stays as it is.
 InputFiles expandInputFiles(const QStringList &arguments);
+
+struct FileList {
+    QStringList names;
+    QString error;  // empty when the list was read
+};
+
+// The names in a file (`-`: standard input), one per `separator`-ended
+// entry; empty entries are left out.
+FileList readFileList(const QString &path, char separator);

@@ -10,6 +10,8 @@
 
 namespace {
 int pipeFds[2] = {-1, -1};
+// SIGHUP only where it is not ignored: `nohup` asks for the batch to go on.
+bool catchHangUp = false;
 
 extern "C" void onSignal(int)
 {
@@ -28,6 +30,10 @@ InterruptNotifier::InterruptNotifier(QObject *parent) : QObject(parent)
     connect(notifier_, &QSocketNotifier::activated, this, &InterruptNotifier::drain);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    struct sigaction hangUp {};
+    catchHangUp = ::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN;
+    if (catchHangUp)
+        std::signal(SIGHUP, onSignal);
 }
 
 InterruptNotifier::~InterruptNotifier()
@@ -36,6 +42,8 @@ InterruptNotifier::~InterruptNotifier()
         return;
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    if (catchHangUp)
+        std::signal(SIGHUP, SIG_DFL);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     pipeFds[0] = pipeFds[1] = -1;

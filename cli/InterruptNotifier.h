@@ -4,7 +4,8 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a signal on the event loop (self-pipe). Every
+// Turns SIGINT, SIGTERM and SIGHUP (unless ignored, as under nohup) into a
+// signal on the event loop (self-pipe). Every
 // one of them, also a second Ctrl-C, comes this way: killed at once, the
 // program would leave the library's temporary file behind.
 class InterruptNotifier : public QObject {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,6 +54,18 @@ QString withResolvedFolder(const QString &path)
     if (::realpath(toNative(folder).constData(), resolved))
         return fromNative(resolved) + QLatin1Char('/') + name;
     return folder.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
+}
+
+bool isAtLeastAsNew(const QString &path, const QString &other)
+{
+    struct stat mine;
+    struct stat theirs;
+    if (::stat(toNative(path).constData(), &mine) != 0 || ::stat(toNative(other).constData(), &theirs) != 0)
+        return false;
+    const auto time = [](const struct stat &status) {
+        return std::pair(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+    };
+    return time(mine) >= time(theirs);
 }
 
 bool copyTimes(const QString &from, const QString &to)

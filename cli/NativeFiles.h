@@ -15,6 +15,8 @@ bool makeFolders(const QString &path);
 // name kept as it is: two paths name the same file exactly when these agree.
 // A folder that does not exist is only made absolute.
 QString withResolvedFolder(const QString &path);
+// Whether `path` exists and was modified no earlier than `other`.
+bool isAtLeastAsNew(const QString &path, const QString &other);
 // Gives `to` the access and modification times of `from`; false when either fails.
 bool copyTimes(const QString &from, const QString &to);
 

@@ -13,36 +13,48 @@ QByteArray local(const QString &text)
     return platform::FileNames::toNative(text);
 }
 
-QString shownName(const QString &source)
+QByteArray shownName(const QString &source)
 {
-    return source == QLatin1String("-") ? QStringLiteral("(standard input)") : source;
+    return local(source == QLatin1String("-") ? QStringLiteral("(standard input)") : source);
 }
 }  // namespace
 
 ProgressView::ProgressView(std::FILE *out, std::FILE *err, bool terminal) : out_(out), err_(err), terminal_(terminal)
 {}
 
-void ProgressView::started(const QString &source)
+void ProgressView::show(const FileEvent &event)
 {
-    const QString shown = shownName(source);
-    current_ = shown.mid(shown.lastIndexOf(QLatin1Char('/')) + 1);
+    const QByteArray name = shownName(event.file);
+    switch (event.state) {
+    case FileEvent::State::Started: started(name); break;
+    case FileEvent::State::Progress: progress(event.framesDone, event.framesTotal); break;
+    case FileEvent::State::Converted: line(out_, name + " -> " + local(event.output)); break;
+    case FileEvent::State::Skipped: line(out_, name + ": skipped, " + local(event.output) + " is up to date"); break;
+    case FileEvent::State::Failed: line(err_, "wavforge-cli: " + name + ": " + local(event.error)); break;
+    case FileEvent::State::Stopped: line(err_, "wavforge-cli: " + name + ": stopped, nothing written"); break;
+    }
+}
+
+void ProgressView::started(const QByteArray &name)
+{
+    current_ = name.mid(name.lastIndexOf('/') + 1);
     shownPercent_ = -1;
     if (terminal_)
         drawBar(0);
 }
 
-void ProgressView::progress(int nowFrames, int allFrames)
+void ProgressView::progress(qint64 nowFrames, qint64 allFrames)
 {
     if (!terminal_)
         return;
     if (allFrames <= 0) {
         // Open-ended input: no total to measure against.
-        std::fprintf(out_, "\r\x1b[K%d frames  %s", nowFrames, local(current_).constData());
+        std::fprintf(out_, "\r\x1b[K%lld frames  %s", static_cast<long long>(nowFrames), current_.constData());
         std::fflush(out_);
         barOpen_ = true;
         return;
     }
-    drawBar(static_cast<int>(std::clamp<qint64>(qint64(nowFrames) * 100 / allFrames, 0, 100)));
+    drawBar(static_cast<int>(std::clamp<qint64>(nowFrames * 100 / allFrames, 0, 100)));
 }
 
 void ProgressView::drawBar(int percent)
@@ -52,7 +64,7 @@ void ProgressView::drawBar(int percent)
     shownPercent_ = percent;
     const int filled = percent * barWidth / 100;
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(barWidth - filled, '-');
-    std::fprintf(out_, "\r[%s] %3d%%  %s", bar.constData(), percent, local(current_).constData());
+    std::fprintf(out_, "\r[%s] %3d%%  %s", bar.constData(), percent, current_.constData());
     std::fflush(out_);
     barOpen_ = true;
 }
@@ -67,27 +79,16 @@ void ProgressView::endBar()
     }
 }
 
-void ProgressView::converted(const QString &source, const QString &destination)
+void ProgressView::line(std::FILE *stream, const QByteArray &text)
 {
     endBar();
-    std::fprintf(out_, "%s -> %s\n", local(shownName(source)).constData(), local(destination).constData());
-    std::fflush(out_);
-}
-
-void ProgressView::stopped(const QString &source)
-{
-    endBar();
-    std::fprintf(err_, "wavforge-cli: %s: stopped, nothing written\n", local(shownName(source)).constData());
+    std::fputs(text.constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
 void ProgressView::summary(int converted, int failed)
 {
     endBar();
-    std::fprintf(err_, "wavforge-cli: %d converted, %d failed\n", converted, failed);
-}
-
-void ProgressView::failed(const QString &source, const QString &reason)
-{
-    endBar();
-    std::fprintf(err_, "wavforge-cli: %s: %s\n", local(shownName(source)).constData(), local(reason).constData());
+    writeSummary(err_, converted, failed);
 }

@@ -1,31 +1,32 @@
 #pragma once
 
-#include <QString>
+#include "ReportView.h"
+
+#include <QByteArray>
 
 #include <cstdio>
 
-// What the converter shows: on a terminal a progress bar per file, otherwise
-// one line per file. Failures go to the error stream, naming the file.
-class ProgressView {
+// The view for people: on a terminal a progress bar per file, otherwise one
+// line per file. Failures go to the error stream, naming the file.
+class ProgressView : public ReportView {
 public:
     ProgressView(std::FILE *out, std::FILE *err, bool terminal);
 
-    void started(const QString &source);
-    void progress(int nowFrames, int allFrames);
-    void converted(const QString &source, const QString &destination);
-    void stopped(const QString &source);
-    void failed(const QString &source, const QString &reason);
-    // After several files: how many were converted and how many failed.
-    void summary(int converted, int failed);
+    void show(const FileEvent &event) override;
+    void summary(int converted, int failed) override;
 
 private:
+    void started(const QByteArray &name);
+    void progress(qint64 nowFrames, qint64 allFrames);
     void drawBar(int percent);
     void endBar();
+    // Ends the bar, writes the line and flushes.
+    void line(std::FILE *stream, const QByteArray &text);
 
     std::FILE *out_;
     std::FILE *err_;
     bool terminal_;
     bool barOpen_ = false;
     int shownPercent_ = -1;
-    QString current_;
+    QByteArray current_;  // the name on the bar
 };

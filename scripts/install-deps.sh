@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libmpg123-dev
   lame
+  parallel
   mpg123
   python3-mutagen
   libchm-dev

@@ -17,6 +17,15 @@ CliParseResult parse(QStringList arguments)
     return parseCommandLine(arguments);
 }
 
+// Files named on the command line, none found in a folder.
+QList<InputFile> named(const QStringList &paths)
+{
+    QList<InputFile> files;
+    for (const QString &path : paths)
+        files.append({path, {}});
+    return files;
+}
+
 TEST(CliOptions, ReadsEverySetting)
 {
     const CliParseResult r =
@@ -96,6 +105,16 @@ TEST(CliOptions, RefusesWhatCannotWorkSayingWhy)
         {{"--ty", "MCMXC", "a.wav"}, "--ty must be a number from 1 to 9999, not \"MCMXC\""},
         {{"--tn", "3/9/9", "a.wav"}, "--tn takes a track number or number/total, as in 5/12, not \"3/9/9\""},
         {{"--tn", "x", "a.wav"}, "--tn must be a number from 1 to 9999, not \"x\""},
+        {{"--shard", "2", "a.wav"}, "--shard takes K/N, share K of N, as in 2/5, not \"2\""},
+        {{"--shard", "1/x", "a.wav"}, "--shard takes K/N, share K of N, as in 2/5, not \"1/x\""},
+        {{"--shard", "1/2/3", "a.wav"}, "--shard takes K/N"},
+        {{"--shard", "0/3", "a.wav"}, "--shard K/N: K must be from 1 to 3, not 0"},
+        {{"--shard", "4/3", "a.wav"}, "--shard K/N: K must be from 1 to 3, not 4"},
+        {{"--shard", "1/0", "a.wav"}, "--shard K/N: N must be at least 1, not 0"},
+        {{"--shard", "1/2", "-o", "x.mp3", "-"}, "--shard needs files, not - (standard input)"},
+        {{"--progress", "xml", "a.wav"}, "--progress must be one of human, json, not \"xml\""},
+        {{"-0", "a.wav"}, "-0 needs --files-from"},
+        {{"--files-from", "list", "-o", "x.mp3", "-"}, "- (standard input) cannot be mixed with files"},
     };
     for (const auto &c : cases) {
         const QString error = parse(c.arguments).error;
@@ -130,9 +149,29 @@ TEST(CliOptions, HelpSaysWhatUnitsAndThreadsDo)
 {
     const QString help = usageText().simplified();
     EXPECT_TRUE(help.contains("encodes the same way whatever the list")) << help.toStdString();
-    EXPECT_TRUE(help.contains("Processors to encode each file on (default: all of them). A WAV file is split across "
-                              "them; standard input is encoded on one."))
+    EXPECT_TRUE(help.contains("Processors to convert on (default: all this process may use). Several files are "
+                              "converted at once, one per processor; a file is split across processors when fewer "
+                              "files than processors are left. Standard input is encoded on one."))
         << help.toStdString();
+}
+
+TEST(CliOptions, ReadsTheBatchOptions)
+{
+    const CliParseResult r = parse({"--update", "--files-from", "list", "-0", "--shard", "2/7", "--progress", "json"});
+    ASSERT_EQ(r.error, QString());
+    EXPECT_TRUE(r.options.update);
+    EXPECT_EQ(r.options.filesFrom, QStringLiteral("list"));
+    EXPECT_TRUE(r.options.nullSeparated);
+    ASSERT_TRUE(r.options.shard);
+    EXPECT_EQ(r.options.shard->index, 2);
+    EXPECT_EQ(r.options.shard->count, 7);
+    EXPECT_TRUE(r.options.jsonProgress);
+    EXPECT_FALSE(r.options.worker);
+    EXPECT_FALSE(usageText().contains("--worker"));
+
+    const CliParseResult defaults = parse({"a.wav"});
+    EXPECT_FALSE(defaults.options.update || defaults.options.jsonProgress || defaults.options.shard);
+    EXPECT_FALSE(parse({"--progress", "human", "a.wav"}).options.jsonProgress);
 }
 
 TEST(CliOptions, HelpAndVersionNeedNoFiles)
@@ -161,7 +200,7 @@ TEST(OutputNaming, ReplacesTheExtensionOfTheFileName)
 
 TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
 {
-    const QList<ConversionJob> jobs = planConversions({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}, QString());
+    const QList<ConversionJob> jobs = planConversions(named({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}), QString());
     ASSERT_EQ(jobs.size(), 4);
     EXPECT_EQ(jobs[0].destination, QStringLiteral("d/x.mp3"));
     EXPECT_TRUE(jobs[0].refusal.isEmpty());
@@ -169,11 +208,32 @@ TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
     EXPECT_TRUE(jobs[2].refusal.isEmpty());
     EXPECT_TRUE(jobs[3].refusal.isEmpty());
 
-    const QList<ConversionJob> gathered = planConversions({"a/x.wav", "b/x.wav"}, "out");
+    const QList<ConversionJob> gathered = planConversions(named({"a/x.wav", "b/x.wav"}), "out");
     EXPECT_TRUE(gathered[0].refusal.isEmpty());
     EXPECT_FALSE(gathered[1].refusal.isEmpty());
 
-    EXPECT_EQ(planConversions({"-"}, "live.mp3").first().destination, QStringLiteral("live.mp3"));
+    EXPECT_EQ(planConversions(named({"-"}), "live.mp3").first().destination, QStringLiteral("live.mp3"));
+}
+
+// Files found in folders keep their subfolders under -o; named ones go
+// straight in.
+TEST(ConversionJobs, MirrorsSubfoldersUnderTheOutputFolder)
+{
+    const QList<InputFile> files{{"music/a/b/x.wav", "a/b"}, {"music/y.wav", {}}, {"z.wav", {}}};
+    const struct {
+        QString output;
+        QStringList expected;
+    } cases[] = {
+        {"out", {"out/a/b/x.mp3", "out/y.mp3", "out/z.mp3"}},
+        {"out/", {"out/a/b/x.mp3", "out/y.mp3", "out/z.mp3"}},
+        {{}, {"music/a/b/x.mp3", "music/y.mp3", "z.mp3"}},
+    };
+    for (const auto &c : cases) {
+        QStringList destinations;
+        for (const ConversionJob &job : planConversions(files, c.output))
+            destinations << job.destination;
+        EXPECT_EQ(destinations, c.expected) << c.output.toStdString();
+    }
 }
 
 // The same folder reached through a symbolic link, or spelled another way,
@@ -195,14 +255,14 @@ TEST(ConversionJobs, KnowsAFolderByWhereItResolves)
         {{link + "/x.wav", "b/x.wav"}, real + "/"},
     };
     for (const auto &c : cases) {
-        const QList<ConversionJob> jobs = planConversions(c.files, c.output);
+        const QList<ConversionJob> jobs = planConversions(named(c.files), c.output);
         ASSERT_EQ(jobs.size(), 2);
         EXPECT_TRUE(jobs[0].refusal.isEmpty()) << jobs[0].refusal.toStdString();
         EXPECT_TRUE(jobs[1].refusal.contains("would replace the MP3 made from " + c.files[0]))
             << c.files.join(' ').toStdString() << ": " << jobs[1].refusal.toStdString();
     }
     // A file of that name in the link's target is a different name, not a link.
-    EXPECT_TRUE(planConversions({real + "/x.wav", real + "/y.wav"}, {})[1].refusal.isEmpty());
+    EXPECT_TRUE(planConversions(named({real + "/x.wav", real + "/y.wav"}), {})[1].refusal.isEmpty());
 }
 
 }  // namespace

@@ -59,6 +59,25 @@ bool openResettingConnection(int (&fds)[2])
     return fds[0] >= 0 && ::setsockopt(fds[1], SOL_SOCKET, SO_LINGER, &abort, sizeof abort) == 0;
 }
 
+// Whether process `pid` holds a file in `folder` open for writing.
+bool writingInto(const QByteArray &pid, const QByteArray &folder)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(QString::fromLatin1(pid));
+    for (const QString &fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        const QByteArray target = QFile::encodeName(QFile::symLinkTarget(fds + QLatin1Char('/') + fd));
+        if (!target.startsWith(folder + '/'))
+            continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(QString::fromLatin1(pid), fd));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toUInt(nullptr, 8) & O_ACCMODE) != O_RDONLY)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed,
@@ -175,24 +194,26 @@ bool CliProcess::catches(int number)
 
 bool CliProcess::writesInto(const QByteArray &folder)
 {
-    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid_);
     for (int waited = 0; waited < hangMilliseconds; waited += int(pollStep.count())) {
         if (reap(WNOHANG))
             return false;
-        for (const QString &fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
-            const QByteArray target = QFile::encodeName(QFile::symLinkTarget(fds + QLatin1Char('/') + fd));
-            if (!target.startsWith(folder + '/'))
-                continue;
-            QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid_).arg(fd));
-            for (const QByteArray &line :
-                 info.open(QIODevice::ReadOnly) ? info.readAll().split('\n') : QList<QByteArray>()) {
-                if (line.startsWith("flags:") && (line.mid(6).trimmed().toUInt(nullptr, 8) & O_ACCMODE) != O_RDONLY)
-                    return true;
-            }
-        }
+        if (writingInto(QByteArray::number(pid_), folder))
+            return true;
         std::this_thread::sleep_for(pollStep);
     }
     return false;
+}
+
+int processesWritingInto(const QByteArray &folder)
+{
+    int count = 0;
+    for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        process.toInt(&number);
+        if (number && writingInto(process.toLatin1(), folder))
+            ++count;
+    }
+    return count;
 }
 
 CliRun CliProcess::finish()

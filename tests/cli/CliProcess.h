@@ -18,6 +18,10 @@ struct CliRun {
     QByteArray err;
 };
 
+// How many processes hold a file in `folder` open for writing: outputs under
+// way, named or unnamed.
+int processesWritingInto(const QByteArray &folder);
+
 class CliProcess {
 public:
     enum class Input {

@@ -1,7 +1,7 @@
 // wavforge-cli as a user runs it: a real process on real files, with the
 // encoder library from the program folder.
 
-#include "CliProcess.h"
+#include "CliProgram.h"
 #include "HostileFolder.h"
 #include "Mp3Decoder.h"
 #include "TagReader.h"
@@ -27,63 +27,6 @@
 using namespace gogotest;
 
 namespace {
-
-class CliProgram : public ::testing::Test {
-protected:
-    QString path(const QString &name) const { return dir_.filePath(name); }
-    // File names as bytes, for names that are no UTF-8.
-    QByteArray nativePath(const QByteArray &name) const { return QFile::encodeName(dir_.path()) + '/' + name; }
-
-    void writeTone(const QByteArray &name, const SampleCoding &coding, double seconds)
-    {
-        writeFile(nativePath(name).toStdString(), toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
-    }
-
-    std::unique_ptr<CliProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {},
-                                         CliProcess::Input input = CliProcess::Input::Pipe)
-    {
-        return std::make_unique<CliProcess>(QFile::encodeName(dir_.path()), arguments, std::move(closed), input);
-    }
-
-    // Until the program holds its output open, which shows that the encode
-    // runs, and a moment more for it to take what was written.
-    bool encodeRuns(CliProcess &cli)
-    {
-        return cli.writesInto(QFile::encodeName(QFileInfo(dir_.path()).canonicalFilePath())) && cli.runsAfter(300);
-    }
-
-    CliRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})
-    {
-        const auto process = startCli(arguments, std::move(closed));
-        process->write(input);
-        process->closeInput();
-        return process->finish();
-    }
-
-    double decodedSeconds(const QByteArray &name)
-    {
-        const DecodedAudio audio = decodeMp3(readFile(nativePath(name).toStdString()));
-        return audio.rate ? double(audio.frames()) / double(audio.rate) : 0.0;
-    }
-
-    QStringList hiddenEntries() const
-    {
-        return QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::Hidden | QDir::Files);
-    }
-
-    // So that what one case leaves behind is not blamed on the next.
-    void removeHiddenEntries()
-    {
-        for (const QString &name : hiddenEntries())
-            QFile::remove(path(name));
-    }
-
-    QTemporaryDir dir_;
-
-public:
-    // QTemporaryDir cannot remove names that are no UTF-8.
-    ~CliProgram() override { std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString()); }
-};
 
 TEST_F(CliProgram, ConvertsEachFileAndGoesOnAfterFailures)
 {

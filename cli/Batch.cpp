@@ -1,0 +1,106 @@
+#include "Batch.h"
+
+#include "Engine.h"
+#include "ReportView.h"
+
+#include <algorithm>
+#include <utility>
+
+int processorsFor(int total, int unstarted)
+{
+    return std::max(1, (total + unstarted - 1) / std::max(1, unstarted));
+}
+
+Batch::Batch(Engine &engine, ReportView &view, Order order, QList<ConversionJob> jobs, int processors)
+    : engine_(engine)
+    , view_(view)
+    , jobs_(std::move(jobs))
+    , processors_(processors)
+{
+    if (order == Order::OfJobs)
+        order_.emplace(view_);
+    unstarted_ =
+        int(std::count_if(jobs_.cbegin(), jobs_.cend(), [](const ConversionJob &job) { return job.needsEncode(); }));
+    connect(&engine_, &Engine::reported, this, &Batch::onReported);
+}
+
+void Batch::start()
+{
+    dispatch();
+}
+
+void Batch::interrupt()
+{
+    if (interrupted_)
+        return;
+    interrupted_ = true;
+    engine_.stop();
+    finishWhenDone();
+}
+
+void Batch::dispatch()
+{
+    // An engine may report a job's end from inside run(): this loop goes on.
+    if (dispatching_)
+        return;
+    dispatching_ = true;
+    while (!interrupted_ && next_ < jobs_.size()) {
+        const int job = next_;
+        const ConversionJob &conversion = jobs_[job];
+        if (conversion.needsEncode()) {
+            if (running_ >= engine_.capacity())
+                break;
+            ++next_;
+            ++running_;
+            engine_.run(job, conversion, processorsFor(processors_, unstarted_--));
+        } else {
+            ++next_;
+            reportWithoutEncode(job, conversion);
+        }
+    }
+    dispatching_ = false;
+    finishWhenDone();
+}
+
+void Batch::reportWithoutEncode(int job, const ConversionJob &conversion)
+{
+    FileEvent event{FileEvent::State::Skipped, conversion.source, conversion.destination};
+    if (!conversion.refusal.isEmpty()) {
+        onReported(job, {FileEvent::State::Started, conversion.source, conversion.destination});
+        event.state = FileEvent::State::Failed;
+        event.error = conversion.refusal;
+    }
+    onReported(job, event);
+}
+
+void Batch::onReported(int job, const FileEvent &event)
+{
+    if (order_)
+        order_->add(job, event);
+    else
+        view_.show(event);
+    if (!event.ends())
+        return;
+    if (jobs_[job].needsEncode())
+        --running_;
+    if (event.state == FileEvent::State::Converted)
+        ++converted_;
+    else if (event.state == FileEvent::State::Failed)
+        ++failed_;
+    else if (event.state == FileEvent::State::Stopped)
+        // Only a signal stops a file, and the batch stops with it.
+        interrupt();
+    dispatch();
+}
+
+void Batch::finishWhenDone()
+{
+    if (ended_ || dispatching_ || running_ > 0 || (!interrupted_ && next_ < jobs_.size()))
+        return;
+    ended_ = true;
+    if (order_)
+        order_->flush();
+    if (jobs_.size() > 1)
+        view_.summary(converted_, failed_);
+    emit finished(interrupted_ ? Interrupted : failed_ > 0 ? SomeFailed : Success);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+// Something that happened to one file of a batch. The views show these, and
+// worker processes send them to the batch as JSON lines (JsonMessages.h).
+struct FileEvent {
+    enum class State { Started, Progress, Converted, Failed, Skipped, Stopped };
+
+    FileEvent() = default;
+    FileEvent(State state, QString file, QString output = {})
+        : state(state)
+        , file(std::move(file))
+        , output(std::move(output))
+    {}
+
+    State state = State::Started;
+    QString file;  // the source, "-" for standard input
+    // Where the MP3 goes: Started, Converted, Skipped.
+    QString output;
+    // Started: the processors the file was given.
+    int processors = 0;
+    // Progress: frames encoded of all (0 when open-ended).
+    qint64 framesDone = 0;
+    qint64 framesTotal = 0;
+    // Failed: why.
+    QString error;
+
+    // Converted, Failed, Skipped and Stopped end a file; nothing follows them.
+    bool ends() const { return state != State::Started && state != State::Progress; }
+};
