@@ -1,7 +1,7 @@
 // wavforge-cli as a user runs it: a real process on real files, with the
 // encoder library from the program folder.
 
-#include "CliProcess.h"
+#include "ChildProcess.h"
 #include "HostileFolder.h"
 #include "Mp3Decoder.h"
 #include "TagReader.h"
@@ -38,22 +38,23 @@ protected:
         writeFile(nativePath(name).toStdString(), toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
     }
 
-    std::unique_ptr<CliProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {},
-                                         CliProcess::Input input = CliProcess::Input::Pipe)
+    std::unique_ptr<ChildProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {},
+                                           ChildProcess::Input input = ChildProcess::Input::Pipe)
     {
-        return std::make_unique<CliProcess>(QFile::encodeName(dir_.path()), arguments, std::move(closed), input);
+        return std::make_unique<ChildProcess>(QByteArrayLiteral(WAVFORGE_CLI_PATH), QFile::encodeName(dir_.path()),
+                                              arguments, std::move(closed), input);
     }
 
     // Until the library's temporary output shows that the encode runs, and a
     // moment more for it to take what was written.
-    bool encodeRuns(CliProcess &cli)
+    bool encodeRuns(ChildProcess &cli)
     {
         while (hiddenEntries().isEmpty() && cli.runsAfter(10)) {
         }
         return cli.runsAfter(300);
     }
 
-    CliRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})
+    ChildRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})
     {
         const auto process = startCli(arguments, std::move(closed));
         process->write(input);
@@ -95,7 +96,7 @@ TEST_F(CliProgram, ConvertsEachFileAndGoesOnAfterFailures)
     text.write("not a wave file at all");
     text.close();
 
-    const CliRun run = runCli({"stereo.wav", "text.wav", "missing.wav", "mono.b.WAV"});
+    const ChildRun run = runCli({"stereo.wav", "text.wav", "missing.wav", "mono.b.WAV"});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("stereo.wav -> stereo.mp3")) << run.out.toStdString();
@@ -118,7 +119,7 @@ TEST_F(CliProgram, FailuresNameTheirCauseAndTheRunEndsWithACount)
     writeFile(path("c.mp3").toStdString(), Bytes{'o', 'l', 'd'});
     ASSERT_TRUE(QFile::setPermissions(path("c.mp3"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
-    const CliRun run = runCli({"a.wav", longName, "c.wav"});
+    const ChildRun run = runCli({"a.wav", longName, "c.wav"});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(longName + ": writing the output failed: the name is too long for the file system"))
@@ -136,7 +137,7 @@ TEST_F(CliProgram, ConvertsTheWavFilesOfAFolder)
     writeTone("album/2.WAV", {1, 48000, 16}, 0.25);
     writeFile(path("album/notes.txt").toStdString(), Bytes{'x'});
 
-    const CliRun run = runCli({"album"});
+    const ChildRun run = runCli({"album"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QDir(path("album")).entryList({"*.mp3"}, QDir::Files, QDir::Name), (QStringList{"1.mp3", "2.mp3"}));
 
@@ -150,7 +151,7 @@ TEST_F(CliProgram, ConvertsAFolderTreeOnceAndNamesWhatItSkips)
 {
     makeHostileFolder(dir_.path().toStdString());
 
-    const CliRun run = runCli({"drop"});
+    const ChildRun run = runCli({"drop"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const std::string &wav : hostileFolderWavs) {
         const QByteArray mp3 = QByteArray::fromStdString("drop/" + wav.substr(0, wav.size() - 4) + ".mp3");
@@ -170,7 +171,7 @@ TEST_F(CliProgram, NeverReplacesAResultOfTheSameRun)
     writeTone("take/x.WAV", {2, 44100, 16}, 0.25);
     writeTone("take/x.wav", {1, 44100, 16}, 0.5);
 
-    const CliRun run = runCli({"take"});
+    const ChildRun run = runCli({"take"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("would replace")) << run.err.toStdString();
     // The first one's result stands.
@@ -180,7 +181,7 @@ TEST_F(CliProgram, NeverReplacesAResultOfTheSameRun)
 TEST_F(CliProgram, WritesIntoAnotherFolderWithTheSettingsGiven)
 {
     writeTone("a.wav", {2, 44100, 16}, 0.5);
-    const CliRun run = runCli({"-V", "2", "-m", "m", "-o", "out/sub", "a.wav"});
+    const ChildRun run = runCli({"-V", "2", "-m", "m", "-o", "out/sub", "a.wav"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const DecodedAudio audio = decodeMp3(readFile(path("out/sub/a.mp3").toStdString()));
     EXPECT_EQ(audio.channels, 1);
@@ -208,7 +209,7 @@ TEST_F(CliProgram, EncodesRawPcmAndWavFromStandardInput)
         {"unsized.mp3", bytes(unsized)},
     };
     for (const auto &c : cases) {
-        const CliRun run = runCli({"-o", c.output, "-"}, c.input);
+        const ChildRun run = runCli({"-o", c.output, "-"}, c.input);
         ASSERT_EQ(run.exitCode, 0) << c.output << run.err.toStdString();
         // The memory input ends on whole frames, padded with silence.
         EXPECT_NEAR(decodedSeconds(c.output), 1.0, 0.03) << c.output;
@@ -232,8 +233,8 @@ TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
         {huge, "the WAV ends before its samples"},
     };
     for (const auto &c : cases) {
-        const CliRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
-                                                                   qsizetype(c.input.size())));
+        const ChildRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
+                                                                     qsizetype(c.input.size())));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.mp3")));
@@ -269,7 +270,7 @@ TEST_F(CliProgram, InterruptsAbortWithoutTouchingTheEarlierOutput)
             ASSERT_TRUE(encodeRuns(*cli)) << what;
             for (const int signal : interrupt.numbers)
                 cli->signal(signal);
-            const CliRun run = cli->finish();
+            const ChildRun run = cli->finish();
 
             EXPECT_EQ(run.exitCode, 130) << what;
             EXPECT_FALSE(run.out.contains("->")) << what << ": " << run.out.toStdString();
@@ -288,11 +289,12 @@ TEST_F(CliProgram, AReadErrorOnStandardInputKeepsTheEarlierOutput)
     for (const qsizetype amount : {qsizetype(1000), qsizetype(4 * 44100 + 2)}) {
         removeHiddenEntries();
         writeFile(nativePath("live.mp3").toStdString(), Bytes(earlier.begin(), earlier.end()));
-        const auto cli = startCli({"-o", "live.mp3", "-", "--priority", "normal"}, {}, CliProcess::Input::ResetOnClose);
+        const auto cli =
+            startCli({"-o", "live.mp3", "-", "--priority", "normal"}, {}, ChildProcess::Input::ResetOnClose);
         cli->write(QByteArray(amount, '\x11'));
         ASSERT_TRUE(encodeRuns(*cli)) << amount;
         cli->closeInput();
-        const CliRun run = cli->finish();
+        const ChildRun run = cli->finish();
 
         EXPECT_EQ(run.exitCode, 1) << amount;
         EXPECT_TRUE(run.err.contains("(standard input): reading standard input failed")) << run.err.toStdString();
@@ -311,7 +313,7 @@ TEST_F(CliProgram, AnInterruptBeforeAnyInputStartsNothing)
             ASSERT_TRUE(cli->catches(signal));
         for (const int signal : numbers)
             cli->signal(signal);
-        const CliRun run = cli->finish();
+        const ChildRun run = cli->finish();
 
         EXPECT_EQ(run.exitCode, 130) << numbers.size();
         EXPECT_FALSE(QFile::exists(path("never.mp3")));
@@ -331,7 +333,7 @@ TEST_F(CliProgram, WorksWithStandardDescriptorsClosed)
         QFile::remove(path("x.mp3"));
 
         // A failure first: its message must not stop the batch.
-        const CliRun batch = runCli({"missing.wav", "a.wav"}, {}, closed);
+        const ChildRun batch = runCli({"missing.wav", "a.wav"}, {}, closed);
         EXPECT_EQ(batch.exitCode, 1) << what;
         EXPECT_NEAR(decodedSeconds("a.mp3"), 0.25, 0.01) << what;
         if (!closed.count(2)) {
@@ -339,7 +341,7 @@ TEST_F(CliProgram, WorksWithStandardDescriptorsClosed)
         }
 
         // Closed standard input reads as an empty one.
-        const CliRun empty = runCli({"-o", "x.mp3", "-"}, {}, closed);
+        const ChildRun empty = runCli({"-o", "x.mp3", "-"}, {}, closed);
         EXPECT_EQ(empty.exitCode, 0) << what;
         EXPECT_TRUE(QFile::exists(path("x.mp3"))) << what;
     }
@@ -363,7 +365,7 @@ TEST_F(CliProgram, ConvertsFilesWhoseNamesAreNoUtf8)
         {{"-o", "out/s\xf8n", "caf\xe9.wav"}, {"out/s\xf8n/caf\xe9.mp3"}},
     };
     for (const auto &c : cases) {
-        const CliRun run = runCli(c.arguments);
+        const ChildRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 0) << c.arguments.join(' ').toHex().constData() << ": " << run.err.toStdString();
         for (const QByteArray &result : c.results) {
             EXPECT_NEAR(decodedSeconds(result), 0.25, 0.01) << result.toHex().constData();
@@ -374,17 +376,17 @@ TEST_F(CliProgram, ConvertsFilesWhoseNamesAreNoUtf8)
 
 TEST_F(CliProgram, VersionAndUsage)
 {
-    const CliRun version = runCli({"--version"});
+    const ChildRun version = runCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.contains("LAME")) << version.out.toStdString();
 
-    const CliRun help = runCli({"--help"});
+    const ChildRun help = runCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--bitrate"));
     EXPECT_TRUE(help.out.contains("recursively")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("6 (5.1) L R C LFE BL BR")) << help.out.toStdString();
 
-    const CliRun wrong = runCli({"-m", "q", "a.wav"});
+    const ChildRun wrong = runCli({"-m", "q", "a.wav"});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.contains("--help"));
 }
@@ -407,7 +409,7 @@ TEST_F(CliProgram, CarriesTagsTakesTagOptionsAndMixesSurroundDown)
     surround.channels = 6;
     writeTone("surround.wav", surround, 1.0);
 
-    const CliRun run = runCli({"--tt", "Given", "--preserve-time", "tagged.wav", "surround.wav"});
+    const ChildRun run = runCli({"--tt", "Given", "--preserve-time", "tagged.wav", "surround.wav"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto frames = readId3(nativePath("tagged.mp3").toStdString());
     EXPECT_EQ(frames.count("TIT2") ? frames.at("TIT2") : "", "Given|0");
@@ -422,7 +424,7 @@ TEST_F(CliProgram, CarriesTagsTakesTagOptionsAndMixesSurroundDown)
     const auto surroundFrames = readId3(nativePath("surround.mp3").toStdString());
     EXPECT_EQ(surroundFrames.count("TIT2") ? surroundFrames.at("TIT2") : "", "Given|0");
 
-    const CliRun plain = runCli({"--no-tags", "--noreplaygain", "-o", "plain", "tagged.wav"});
+    const ChildRun plain = runCli({"--no-tags", "--noreplaygain", "-o", "plain", "tagged.wav"});
     EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_TRUE(readId3(nativePath("plain/tagged.mp3").toStdString()).empty());
     ASSERT_EQ(::stat(nativePath("plain/tagged.mp3").constData(), &status), 0);

@@ -1,5 +1,6 @@
-#include "CliProcess.h"
+#include "ChildProcess.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -60,8 +61,9 @@ bool openResettingConnection(int (&fds)[2])
 
 }  // namespace
 
-CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed,
-                       Input input)
+ChildProcess::ChildProcess(const QByteArray &program, const QByteArray &workingDirectory,
+                           const QList<QByteArray> &arguments, std::set<int> closed, Input input)
+    : program_(program)
 {
     // A program that is gone must not take the test with it.
     std::signal(SIGPIPE, SIG_IGN);
@@ -72,8 +74,7 @@ CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArra
     }
     const int out = openForOutput(streams_.filePath(QStringLiteral("out")));
     const int err = openForOutput(streams_.filePath(QStringLiteral("err")));
-    const QByteArray program = QByteArrayLiteral(WAVFORGE_CLI_PATH);
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
+    std::vector<char *> argv{const_cast<char *>(program_.constData())};
     for (const QByteArray &argument : arguments)
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
@@ -88,6 +89,12 @@ CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArra
             else
                 ::dup2(wanted[fd], fd);
         }
+        // A test run in the background may have them ignored or blocked.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int number : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(number, SIG_DFL);
         if (::chdir(workingDirectory.constData()) == 0)
             ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -97,10 +104,10 @@ CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArra
     ::close(err);
     input_ = pipeFds[1];
     if (pid_ < 0)
-        ADD_FAILURE() << "cannot start " << program.constData();
+        ADD_FAILURE() << "cannot start " << program_.constData();
 }
 
-CliProcess::~CliProcess()
+ChildProcess::~ChildProcess()
 {
     if (pid_ > 0 && !ended_) {
         ::kill(pid_, SIGKILL);
@@ -109,7 +116,7 @@ CliProcess::~CliProcess()
     closeInput();
 }
 
-void CliProcess::write(const QByteArray &bytes)
+void ChildProcess::write(const QByteArray &bytes)
 {
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
@@ -124,27 +131,27 @@ void CliProcess::write(const QByteArray &bytes)
     }
 }
 
-void CliProcess::closeInput()
+void ChildProcess::closeInput()
 {
     if (input_ >= 0)
         ::close(input_);
     input_ = -1;
 }
 
-void CliProcess::signal(int number)
+void ChildProcess::signal(int number)
 {
     if (pid_ > 0 && !ended_)
         ::kill(pid_, number);
 }
 
-bool CliProcess::reap(int options)
+bool ChildProcess::reap(int options)
 {
     if (!ended_ && ::waitpid(pid_, &status_, options) == pid_)
         ended_ = true;
     return ended_;
 }
 
-bool CliProcess::runsAfter(int milliseconds)
+bool ChildProcess::runsAfter(int milliseconds)
 {
     for (int waited = 0; waited < milliseconds; waited += int(pollStep.count())) {
         if (reap(WNOHANG))
@@ -154,30 +161,48 @@ bool CliProcess::runsAfter(int milliseconds)
     return !reap(WNOHANG);
 }
 
-bool CliProcess::catches(int number)
+bool ChildProcess::waitUntil(const std::function<bool()> &done)
 {
-    const QString status = QStringLiteral("/proc/%1/status").arg(pid_);
     for (int waited = 0; waited < hangMilliseconds; waited += int(pollStep.count())) {
         if (reap(WNOHANG))
             return false;
-        QFile file(status);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : file.readAll().split('\n')) {
-                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (number - 1) & 1))
-                    return true;
-            }
-        }
+        if (done())
+            return true;
         std::this_thread::sleep_for(pollStep);
     }
     return false;
 }
 
-CliRun CliProcess::finish()
+bool ChildProcess::catches(int number)
+{
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid_);
+    return waitUntil([&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (number - 1) & 1))
+                return true;
+        }
+        return false;
+    });
+}
+
+QStringList ChildProcess::openFiles() const
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid_));
+    QStringList names;
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        names << QFile::symLinkTarget(descriptors.filePath(fd));
+    return names;
+}
+
+ChildRun ChildProcess::finish()
 {
     if (pid_ <= 0)
         return {};
     if (runsAfter(hangMilliseconds)) {
-        ADD_FAILURE() << "wavforge-cli hangs";
+        ADD_FAILURE() << program_.constData() << " hangs";
         ::kill(pid_, SIGKILL);
         reap(0);
     }
