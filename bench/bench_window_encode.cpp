@@ -6,7 +6,7 @@
 // form's idle priority would measure the machine's other work). The runs
 // alternate; the best of each is kept. Not part of the test suite.
 //
-//   bench_window_encode [repetitions, default 3]
+//   bench_window_encode [repetitions, default 5]
 
 #include "CdAudioWav.h"
 #include "GogoTea.h"
@@ -77,7 +77,7 @@ double convertSeconds(const QString &wav, int processors)
 
 int main(int argc, char **argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QTemporaryDir folder;

@@ -52,7 +52,7 @@ private:
 TEST_P(SignalledWindowProgram, ClosesAsByItsCloseBox)
 {
     const QString wav = folder() + QStringLiteral("/long.wav");
-    gogotest::writeFile(wav.toStdString(), gogotest::toneWav({2, 44100, 16}, 44100 * 60, 440.0));
+    gogotest::writeFile(wav.toStdString(), gogotest::toneWav({2, 44100, 16}, 44100 * 180, 440.0));
     ChildProcess program(QByteArrayLiteral(WAVFORGE_PATH), QFile::encodeName(folder()), {QFile::encodeName(wav)});
     // The encode runs once the library has its output open beside the WAV.
     const auto encoding = [&] {
