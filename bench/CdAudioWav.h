@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace bench {
 
@@ -16,5 +17,7 @@ void putLe(std::ofstream &out, std::uint32_t value, int bytes);
 void writeCdAudioHeader(std::ofstream &out, std::uint64_t dataBytes);
 // One sample frame, both channels given in full scale -1 to 1 (clipped).
 void putCdAudioFrame(std::ofstream &out, double left, double right);
+// A file of `seconds`: two tones a channel with noise.
+void writeTonesWav(const std::string &path, int seconds);
 
 }  // namespace bench

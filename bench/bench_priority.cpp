@@ -17,14 +17,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <numbers>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,26 +34,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uid_t Nobody = 65534;
-
-// Two tones with noise, 16-bit stereo.
-void writeWav(const std::string &path, int seconds)
-{
-    const uint64_t frames = uint64_t(bench::CdRate) * uint64_t(seconds);
-    std::ofstream out(path, std::ios::binary);
-    bench::writeCdAudioHeader(out, frames * bench::CdChannels * 2);
-    std::mt19937 noise(7);
-    std::uniform_real_distribution<double> spread(-0.1, 0.1);
-    const auto channel = [&](double t, int number) {
-        return 0.4 * std::sin(2 * std::numbers::pi * (440.0 + 110 * number) * t)
-               + 0.3 * std::sin(2 * std::numbers::pi * 1375.0 * t) + spread(noise);
-    };
-    for (uint64_t frame = 0; frame < frames; ++frame) {
-        const double t = double(frame) / bench::CdRate;
-        const double left = channel(t, 0);
-        const double right = channel(t, 1);
-        bench::putCdAudioFrame(out, left, right);
-    }
-}
 
 bool giveRootUp()
 {
@@ -146,7 +122,7 @@ int main(int argc, char **argv)
         std::filesystem::temp_directory_path() / ("bench_priority." + std::to_string(getpid()));
     std::filesystem::create_directory(folder);
     const std::string source = (folder / "input.wav").string();
-    writeWav(source, seconds);
+    bench::writeTonesWav(source, seconds);
 
     rlimit niceLimit{};
     getrlimit(RLIMIT_NICE, &niceLimit);

@@ -17,6 +17,8 @@ CaptionedToolBar::CaptionedToolBar(QWidget *parent)
     setContentsMargins(MainLayout::toolBarPadding, MainLayout::toolBarPadding, MainLayout::toolBarPadding,
                        MainLayout::toolBarPadding);
     overflow_->setArrowType(Qt::RightArrow);
+    // The other buttons are named by their captions; this one has none.
+    overflow_->setAccessibleName(QStringLiteral("More buttons"));
     overflow_->setAutoRaise(true);
     overflow_->setFocusPolicy(Qt::NoFocus);
     overflow_->setPopupMode(QToolButton::InstantPopup);

@@ -7,6 +7,7 @@
 #include "FileListView.h"
 #include "MainForm.h"
 #include "MainLayout.h"
+#include "MenuBarKeys.h"
 #include "OpenDialog.h"
 #include "Startup.h"
 #include "StatusPanels.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -148,6 +150,7 @@ Tmain::Tmain(QWidget *parent)
     batch_ =
         std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this, *desktop_);
     bindHandlers();
+    new MenuBarKeys(*menuBar());
     platform::ComponentTree::addWindow(this);
 
     // What escapes the create handler is reported; the window stays.

@@ -75,12 +75,17 @@ MainForm::MainForm(QMainWindow &window)
     progressBar->setGeometry(MainLayout::progressBar);
     progressBar->setBorderColor(MainLayout::progressBorder);
     progressBar->setRange(0, 100);
+    // For assistive technology; the parts without a caption of their own have
+    // fixed names, the tool buttons are named by their captions.
+    progressBar->setAccessibleName(QStringLiteral("Conversion progress"));
 
     files = named(new FileListView(client), "files");
     files->setGeometry(MainLayout::fileList);
+    files->setAccessibleName(QStringLiteral("File list"));
 
     statusPanels = named(new StatusPanels(client), "StatusBar1");
     statusPanels->setGeometry(MainLayout::statusBar);
+    statusPanels->setAccessibleName(QStringLiteral("Status bar"));
 
     createMenus(window);
     createPopup(window);

@@ -3,6 +3,7 @@
 #include "LDUnit.h"
 #include "MainForm.h"
 #include "MainLayout.h"
+#include "TerminationSignals.h"
 #include "WavSources.h"
 #include "aboutwnd.h"
 
@@ -52,6 +53,9 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     platform::installErrorReportBox(applicationTitle);
     FlatToolTips::install(app, pixelFont(MainLayout::windowFontPixels));
 
+    // Made before the main window and so gone after it: a second signal while
+    // the encoder ends its work does not end the program before its time.
+    TerminationSignals termination;
     std::unique_ptr<Tmain> main;
     if (!platform::runReported([&] { main = std::make_unique<Tmain>(); }))
         return 1;
@@ -65,6 +69,7 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     platform::runReported([&] { main->addNames(WavSources::fromArguments(arguments)); });
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(main.get(), &Tmain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    termination.closeOnSignal(*main);
     main->showCentred();
     return app.exec();
 }

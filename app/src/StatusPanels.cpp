@@ -17,6 +17,10 @@ StatusPanels::StatusPanels(QWidget *parent) : QFrame(parent)
         panel->setIndent(2);
         layout->addWidget(panel);
     }
+    // Fixed names for assistive technology; what a panel says is its
+    // description, which follows its text.
+    panels_[0]->setAccessibleName(QStringLiteral("Status"));
+    panels_[1]->setAccessibleName(QStringLiteral("Progress"));
     // The last panel takes what is left, as a status bar's last panel does:
     // the bar is narrower than the two widths and the gap together. Its
     // text never pushes it wider.
@@ -28,6 +32,7 @@ StatusPanels::StatusPanels(QWidget *parent) : QFrame(parent)
 void StatusPanels::setText(int panel, const QString &text)
 {
     panels_[panel]->setText(text);
+    panels_[panel]->setAccessibleDescription(text);
 }
 
 QString StatusPanels::text(int panel) const

@@ -66,7 +66,7 @@ std::map<QByteArray, QStringList> statesByFile(const std::vector<QJsonObject> &l
 }
 
 // Whether `condition` holds before the program ends, looking every 10 ms.
-bool holdsWhileRunning(CliProcess &cli, const std::function<bool()> &condition)
+bool holdsWhileRunning(ChildProcess &cli, const std::function<bool()> &condition)
 {
     while (!condition() && cli.runsAfter(10)) {
     }
@@ -147,7 +147,7 @@ TEST_F(CliBatch, ConvertsSeveralFilesAtOnceOnTheirShareOfTheProcessors)
             inOrder += name + ".wav -> " + name + ".mp3\n";
         }
 
-        const CliRun json = runCli({"--threads", c.threads, "--progress", "json", folder});
+        const ChildRun json = runCli({"--threads", c.threads, "--progress", "json", folder});
         ASSERT_EQ(json.exitCode, 0) << c.what << ": " << json.err.toStdString();
         // Live, the files' lines interleave: by name, in the order of the files.
         std::map<QByteArray, int> given;
@@ -160,7 +160,7 @@ TEST_F(CliBatch, ConvertsSeveralFilesAtOnceOnTheirShareOfTheProcessors)
             processors.push_back(count);
         EXPECT_EQ(processors, c.processors) << c.what << "\n" << json.out.constData();
 
-        const CliRun people = runCli({"--threads", c.threads, folder});
+        const ChildRun people = runCli({"--threads", c.threads, folder});
         ASSERT_EQ(people.exitCode, 0) << c.what << ": " << people.err.toStdString();
         EXPECT_EQ(people.out, inOrder) << c.what;
         EXPECT_TRUE(people.err.endsWith(QByteArray::number(qulonglong(c.seconds.size())) + " converted, 0 failed\n"))
@@ -191,7 +191,7 @@ TEST_F(CliBatch, AnInterruptStopsEveryWorkerAndLeavesNothingBehind)
         const QByteArray outputs = QFile::encodeName(QFileInfo(dir_.path()).canonicalFilePath()) + "/out";
         ASSERT_TRUE(holdsWhileRunning(*cli, [&] { return processesWritingInto(outputs) == 2; })) << s.number;
         cli->signal(s.number);
-        const CliRun run = cli->finish();
+        const ChildRun run = cli->finish();
 
         EXPECT_EQ(run.exitCode, s.exitCode) << s.number << ": " << run.err.toStdString();
         EXPECT_TRUE(workersEnd()) << s.number;
@@ -213,7 +213,7 @@ TEST_F(CliBatch, MirrorsTheFoldersGivenUnderTheOutputFolder)
     writeTone("music/b/track01.wav", cd, 0.25);
     writeTone("single.wav", cd, 1.0);
 
-    const CliRun run = runCli({"-o", "out", "music/", "single.wav"});
+    const ChildRun run = runCli({"-o", "out", "music/", "single.wav"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const struct {
         QByteArray mp3;
@@ -244,7 +244,7 @@ TEST_F(CliBatch, UpdateSkipsWhatIsUpToDate)
     setModified("same.wav", 1000000000);
     setModified("same.mp3", 1000000000);
 
-    const CliRun run = runCli({"--update", "fresh.wav", "new.wav", "same.wav", "stale.wav"});
+    const ChildRun run = runCli({"--update", "fresh.wav", "new.wav", "same.wav", "stale.wav"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QByteArray("fresh.wav: skipped, fresh.mp3 is up to date\n"
                                   "new.wav -> new.mp3\n"
@@ -284,7 +284,7 @@ TEST_F(CliBatch, ReadsTheFilesFromAList)
             QFile::remove(path(mp3));
         ::unlink(nativePath("caf\xe9.mp3").constData());
 
-        const CliRun run = runCli(c.arguments, c.input);
+        const ChildRun run = runCli(c.arguments, c.input);
         EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err.toStdString();
         for (const auto &[mp3, seconds] : c.mp3s)
             EXPECT_NEAR(decodedSeconds(mp3), seconds, 0.01) << c.what << ": " << mp3.toHex().constData();
@@ -303,7 +303,7 @@ TEST_F(CliBatch, ShardsConvertEveryFileExactlyOnce)
     QByteArray converted;
     QList<int> sizes;
     for (const QByteArray shard : {"1/3", "2/3", "3/3"}) {
-        const CliRun run = runCli({"--shard", shard, "-o", "out", "music"});
+        const ChildRun run = runCli({"--shard", shard, "-o", "out", "music"});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         converted += run.out;
         sizes << int(run.out.count("->"));
@@ -352,7 +352,7 @@ TEST_F(CliBatch, JsonLinesTellEachFilesStates)
     for (const QList<QByteArray> &processors : threads) {
         QFile::remove(path("good.mp3"));
         ::unlink(nativePath("caf\xe9.mp3").constData());
-        const CliRun run = runCli(
+        const ChildRun run = runCli(
             processors
             + QList<QByteArray>{"--update", "--progress", "json", "good.wav", "bad.wav", "fresh.wav", "caf\xe9.wav"});
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();

@@ -2,7 +2,7 @@
 // the way the output is written decides. The suite also runs as on a file
 // system without unnamed files (see tests/CMakeLists.txt).
 
-#include "CliProcess.h"
+#include "ChildProcess.h"
 #include "Mp3Decoder.h"
 #include "UnnamedFiles.h"
 #include "WavBuilder.h"
@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -38,7 +39,11 @@ protected:
 
     std::string path(const std::string &name) const { return folder_ + '/' + name; }
     QStringList entries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-    CliProcess *start() { return new CliProcess(QByteArray::fromStdString(folder_), {"in.wav"}); }
+    std::unique_ptr<ChildProcess> start()
+    {
+        return std::make_unique<ChildProcess>(QByteArrayLiteral(WAVFORGE_CLI_PATH), QByteArray::fromStdString(folder_),
+                                              QList<QByteArray>{"in.wav"});
+    }
 
     QTemporaryDir dir_;
     std::string folder_;
@@ -47,7 +52,7 @@ protected:
 TEST_F(KilledCli, DuringTheEncodeLeavesTheEarlierFileAndNoNamedTemporaryWhereItCan)
 {
     writeFile(path("in.mp3"), {'o', 'l', 'd'});
-    const std::unique_ptr<CliProcess> cli(start());
+    const std::unique_ptr<ChildProcess> cli = start();
     ASSERT_TRUE(cli->writesInto(QByteArray::fromStdString(folder_)));
     cli->signal(SIGKILL);
     cli->finish();
@@ -77,7 +82,7 @@ TEST_P(KilledAfterCommit, KeepsTheNewFileWhole)
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, folder_.c_str(), IN_CREATE | IN_MOVED_TO), 0);
 
-    const std::unique_ptr<CliProcess> cli(start());
+    const std::unique_ptr<ChildProcess> cli = start();
     bool named = false;
     alignas(inotify_event) char buffer[4096];
     pollfd ready{watch, POLLIN, 0};

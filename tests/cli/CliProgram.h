@@ -3,7 +3,7 @@
 // wavforge-cli as a user runs it, in a folder of its own: the files the
 // tests write there and what the program makes of them.
 
-#include "CliProcess.h"
+#include "ChildProcess.h"
 #include "Mp3Decoder.h"
 #include "WavBuilder.h"
 
@@ -30,20 +30,21 @@ protected:
                             gogotest::toneWav(coding, static_cast<int64_t>(coding.rate * seconds), 440.0));
     }
 
-    std::unique_ptr<CliProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {},
-                                         CliProcess::Input input = CliProcess::Input::Pipe)
+    std::unique_ptr<ChildProcess> startCli(const QList<QByteArray> &arguments, std::set<int> closed = {},
+                                           ChildProcess::Input input = ChildProcess::Input::Pipe)
     {
-        return std::make_unique<CliProcess>(QFile::encodeName(dir_.path()), arguments, std::move(closed), input);
+        return std::make_unique<ChildProcess>(QByteArrayLiteral(WAVFORGE_CLI_PATH), QFile::encodeName(dir_.path()),
+                                              arguments, std::move(closed), input);
     }
 
     // Until the library's temporary output shows that the encode runs, and a
     // moment more for it to take what was written.
-    bool encodeRuns(CliProcess &cli)
+    bool encodeRuns(ChildProcess &cli)
     {
         return cli.writesInto(QFile::encodeName(QFileInfo(dir_.path()).canonicalFilePath())) && cli.runsAfter(300);
     }
 
-    CliRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})
+    ChildRun runCli(const QList<QByteArray> &arguments, const QByteArray &input = {}, std::set<int> closed = {})
     {
         const auto process = startCli(arguments, std::move(closed));
         process->write(input);

@@ -37,7 +37,7 @@ TEST_F(CliProgram, ConvertsEachFileAndGoesOnAfterFailures)
     text.write("not a wave file at all");
     text.close();
 
-    const CliRun run = runCli({"stereo.wav", "text.wav", "missing.wav", "mono.b.WAV"});
+    const ChildRun run = runCli({"stereo.wav", "text.wav", "missing.wav", "mono.b.WAV"});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("stereo.wav -> stereo.mp3")) << run.out.toStdString();
@@ -60,7 +60,7 @@ TEST_F(CliProgram, FailuresNameTheirCauseAndTheRunEndsWithACount)
     writeFile(path("c.mp3").toStdString(), Bytes{'o', 'l', 'd'});
     ASSERT_TRUE(QFile::setPermissions(path("c.mp3"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
-    const CliRun run = runCli({"a.wav", longName, "c.wav"});
+    const ChildRun run = runCli({"a.wav", longName, "c.wav"});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(longName + ": writing the output failed: the name is too long for the file system"))
@@ -78,7 +78,7 @@ TEST_F(CliProgram, ConvertsTheWavFilesOfAFolder)
     writeTone("album/2.WAV", {1, 48000, 16}, 0.25);
     writeFile(path("album/notes.txt").toStdString(), Bytes{'x'});
 
-    const CliRun run = runCli({"album"});
+    const ChildRun run = runCli({"album"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QDir(path("album")).entryList({"*.mp3"}, QDir::Files, QDir::Name), (QStringList{"1.mp3", "2.mp3"}));
 
@@ -92,7 +92,7 @@ TEST_F(CliProgram, ConvertsAFolderTreeOnceAndNamesWhatItSkips)
 {
     makeHostileFolder(dir_.path().toStdString());
 
-    const CliRun run = runCli({"drop"});
+    const ChildRun run = runCli({"drop"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const std::string &wav : hostileFolderWavs) {
         const QByteArray mp3 = QByteArray::fromStdString("drop/" + wav.substr(0, wav.size() - 4) + ".mp3");
@@ -112,7 +112,7 @@ TEST_F(CliProgram, NeverReplacesAResultOfTheSameRun)
     writeTone("take/x.WAV", {2, 44100, 16}, 0.25);
     writeTone("take/x.wav", {1, 44100, 16}, 0.5);
 
-    const CliRun run = runCli({"take"});
+    const ChildRun run = runCli({"take"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("would replace")) << run.err.toStdString();
     // The first one's result stands.
@@ -122,7 +122,7 @@ TEST_F(CliProgram, NeverReplacesAResultOfTheSameRun)
 TEST_F(CliProgram, WritesIntoAnotherFolderWithTheSettingsGiven)
 {
     writeTone("a.wav", {2, 44100, 16}, 0.5);
-    const CliRun run = runCli({"-V", "2", "-m", "m", "-o", "out/sub", "a.wav"});
+    const ChildRun run = runCli({"-V", "2", "-m", "m", "-o", "out/sub", "a.wav"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const DecodedAudio audio = decodeMp3(readFile(path("out/sub/a.mp3").toStdString()));
     EXPECT_EQ(audio.channels, 1);
@@ -150,7 +150,7 @@ TEST_F(CliProgram, EncodesRawPcmAndWavFromStandardInput)
         {"unsized.mp3", bytes(unsized)},
     };
     for (const auto &c : cases) {
-        const CliRun run = runCli({"-o", c.output, "-"}, c.input);
+        const ChildRun run = runCli({"-o", c.output, "-"}, c.input);
         ASSERT_EQ(run.exitCode, 0) << c.output << run.err.toStdString();
         // The memory input ends on whole frames, padded with silence.
         EXPECT_NEAR(decodedSeconds(c.output), 1.0, 0.03) << c.output;
@@ -174,7 +174,7 @@ TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
         {huge, "the WAV ends before its samples"},
     };
     for (const auto &c : cases) {
-        const CliRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
+        const ChildRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
                                                                    qsizetype(c.input.size())));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
@@ -211,7 +211,7 @@ TEST_F(CliProgram, InterruptsAbortWithoutTouchingTheEarlierOutput)
             ASSERT_TRUE(encodeRuns(*cli)) << what;
             for (const int signal : interrupt.numbers)
                 cli->signal(signal);
-            const CliRun run = cli->finish();
+            const ChildRun run = cli->finish();
 
             EXPECT_EQ(run.exitCode, 130) << what;
             EXPECT_FALSE(run.out.contains("->")) << what << ": " << run.out.toStdString();
@@ -230,11 +230,11 @@ TEST_F(CliProgram, AReadErrorOnStandardInputKeepsTheEarlierOutput)
     for (const qsizetype amount : {qsizetype(1000), qsizetype(4 * 44100 + 2)}) {
         removeHiddenEntries();
         writeFile(nativePath("live.mp3").toStdString(), Bytes(earlier.begin(), earlier.end()));
-        const auto cli = startCli({"-o", "live.mp3", "-", "--priority", "normal"}, {}, CliProcess::Input::ResetOnClose);
+        const auto cli = startCli({"-o", "live.mp3", "-", "--priority", "normal"}, {}, ChildProcess::Input::ResetOnClose);
         cli->write(QByteArray(amount, '\x11'));
         ASSERT_TRUE(encodeRuns(*cli)) << amount;
         cli->closeInput();
-        const CliRun run = cli->finish();
+        const ChildRun run = cli->finish();
 
         EXPECT_EQ(run.exitCode, 1) << amount;
         EXPECT_TRUE(run.err.contains("(standard input): reading standard input failed")) << run.err.toStdString();
@@ -253,7 +253,7 @@ TEST_F(CliProgram, AnInterruptBeforeAnyInputStartsNothing)
             ASSERT_TRUE(cli->catches(signal));
         for (const int signal : numbers)
             cli->signal(signal);
-        const CliRun run = cli->finish();
+        const ChildRun run = cli->finish();
 
         EXPECT_EQ(run.exitCode, 130) << numbers.size();
         EXPECT_FALSE(QFile::exists(path("never.mp3")));
@@ -273,7 +273,7 @@ TEST_F(CliProgram, WorksWithStandardDescriptorsClosed)
         QFile::remove(path("x.mp3"));
 
         // A failure first: its message must not stop the batch.
-        const CliRun batch = runCli({"missing.wav", "a.wav"}, {}, closed);
+        const ChildRun batch = runCli({"missing.wav", "a.wav"}, {}, closed);
         EXPECT_EQ(batch.exitCode, 1) << what;
         EXPECT_NEAR(decodedSeconds("a.mp3"), 0.25, 0.01) << what;
         if (!closed.count(2)) {
@@ -281,7 +281,7 @@ TEST_F(CliProgram, WorksWithStandardDescriptorsClosed)
         }
 
         // Closed standard input reads as an empty one.
-        const CliRun empty = runCli({"-o", "x.mp3", "-"}, {}, closed);
+        const ChildRun empty = runCli({"-o", "x.mp3", "-"}, {}, closed);
         EXPECT_EQ(empty.exitCode, 0) << what;
         EXPECT_TRUE(QFile::exists(path("x.mp3"))) << what;
     }
@@ -305,7 +305,7 @@ TEST_F(CliProgram, ConvertsFilesWhoseNamesAreNoUtf8)
         {{"-o", "out/s\xf8n", "caf\xe9.wav"}, {"out/s\xf8n/caf\xe9.mp3"}},
     };
     for (const auto &c : cases) {
-        const CliRun run = runCli(c.arguments);
+        const ChildRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 0) << c.arguments.join(' ').toHex().constData() << ": " << run.err.toStdString();
         for (const QByteArray &result : c.results) {
             EXPECT_NEAR(decodedSeconds(result), 0.25, 0.01) << result.toHex().constData();
@@ -316,17 +316,17 @@ TEST_F(CliProgram, ConvertsFilesWhoseNamesAreNoUtf8)
 
 TEST_F(CliProgram, VersionAndUsage)
 {
-    const CliRun version = runCli({"--version"});
+    const ChildRun version = runCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.contains("LAME")) << version.out.toStdString();
 
-    const CliRun help = runCli({"--help"});
+    const ChildRun help = runCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--bitrate"));
     EXPECT_TRUE(help.out.contains("recursively")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("6 (5.1) L R C LFE BL BR")) << help.out.toStdString();
 
-    const CliRun wrong = runCli({"-m", "q", "a.wav"});
+    const ChildRun wrong = runCli({"-m", "q", "a.wav"});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.contains("--help"));
 }
@@ -349,7 +349,7 @@ TEST_F(CliProgram, CarriesTagsTakesTagOptionsAndMixesSurroundDown)
     surround.channels = 6;
     writeTone("surround.wav", surround, 1.0);
 
-    const CliRun run = runCli({"--tt", "Given", "--preserve-time", "tagged.wav", "surround.wav"});
+    const ChildRun run = runCli({"--tt", "Given", "--preserve-time", "tagged.wav", "surround.wav"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto frames = readId3(nativePath("tagged.mp3").toStdString());
     EXPECT_EQ(frames.count("TIT2") ? frames.at("TIT2") : "", "Given|0");
@@ -364,7 +364,7 @@ TEST_F(CliProgram, CarriesTagsTakesTagOptionsAndMixesSurroundDown)
     const auto surroundFrames = readId3(nativePath("surround.mp3").toStdString());
     EXPECT_EQ(surroundFrames.count("TIT2") ? surroundFrames.at("TIT2") : "", "Given|0");
 
-    const CliRun plain = runCli({"--no-tags", "--noreplaygain", "-o", "plain", "tagged.wav"});
+    const ChildRun plain = runCli({"--no-tags", "--noreplaygain", "-o", "plain", "tagged.wav"});
     EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_TRUE(readId3(nativePath("plain/tagged.mp3").toStdString()).empty());
     ASSERT_EQ(::stat(nativePath("plain/tagged.mp3").constData(), &status), 0);

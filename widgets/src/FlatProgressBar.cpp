@@ -1,5 +1,8 @@
 #include "FlatProgressBar.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -7,8 +10,42 @@
 #include <cstdint>
 #include <utility>
 
+namespace {
+
+// What assistive technology sees: a progress bar with its value, read-only.
+class AccessibleFlatProgressBar : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleFlatProgressBar(FlatProgressBar *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return bar()->position(); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return 0; }
+
+private:
+    FlatProgressBar *bar() const { return static_cast<FlatProgressBar *>(object()); }
+};
+
+QAccessibleInterface *accessibleFlatProgressBar(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(FlatProgressBar::staticMetaObject.className()) && object->isWidgetType())
+        return new AccessibleFlatProgressBar(static_cast<FlatProgressBar *>(object));
+    return nullptr;
+}
+
+}  // namespace
+
 FlatProgressBar::FlatProgressBar(QWidget *parent) : QWidget(parent)
 {
+    [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(accessibleFlatProgressBar), true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -31,6 +68,8 @@ void FlatProgressBar::setPosition(int position)
     }
     position_ = position;
     update();
+    QAccessibleValueChangeEvent changed(this, position_);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void FlatProgressBar::setBorderColor(const QColor &color)

@@ -1,18 +1,22 @@
 #pragma once
 
-// wavforge-cli started as a child with its arguments as raw bytes (file names
-// need not be UTF-8), standard input on a pipe or connection the test holds, standard output
-// and error collected in files, and any of descriptors 0 to 2 closed if asked.
+// A program of ours started as a child with its arguments as raw bytes (file
+// names need not be UTF-8), standard input on a pipe or connection the test
+// holds, standard output and error collected in files, and any of descriptors
+// 0 to 2 closed if asked. It gets the test's environment, and SIGINT, SIGTERM
+// and SIGHUP with their default actions, as from an interactive shell.
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <set>
 
 #include <sys/types.h>
 
-struct CliRun {
+struct ChildRun {
     int exitCode = -1;  // -1 when a signal ended the program
     QByteArray out;
     QByteArray err;
@@ -22,7 +26,7 @@ struct CliRun {
 // way, named or unnamed.
 int processesWritingInto(const QByteArray &folder);
 
-class CliProcess {
+class ChildProcess {
 public:
     enum class Input {
         Pipe,
@@ -31,11 +35,11 @@ public:
         ResetOnClose
     };
 
-    CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed = {},
-               Input input = Input::Pipe);
-    ~CliProcess();
-    CliProcess(const CliProcess &) = delete;
-    CliProcess &operator=(const CliProcess &) = delete;
+    ChildProcess(const QByteArray &program, const QByteArray &workingDirectory, const QList<QByteArray> &arguments,
+                 std::set<int> closed = {}, Input input = Input::Pipe);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
 
     // Blocks until the program has taken it all (or is gone).
     void write(const QByteArray &bytes);
@@ -43,6 +47,9 @@ public:
     void signal(int number);
     // Whether the program is still running after `milliseconds`.
     bool runsAfter(int milliseconds);
+    // Waits until `done` holds while the program runs; false when it ended
+    // first or hangs.
+    bool waitUntil(const std::function<bool()> &done);
     // Waits until the program has a handler of its own for `number` (as the
     // kernel lists it), so that a signal sent then is the program's to
     // handle; false when it ended first.
@@ -52,11 +59,12 @@ public:
     bool writesInto(const QByteArray &folder);
     // Waits for the end (a hung program is killed and counts as a failure);
     // closes the input only then.
-    CliRun finish();
+    ChildRun finish();
 
 private:
     bool reap(int options);
 
+    QByteArray program_;
     QTemporaryDir streams_;
     pid_t pid_ = -1;
     int input_ = -1;

@@ -1,4 +1,4 @@
-#include "CliProcess.h"
+#include "ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +80,9 @@ bool writingInto(const QByteArray &pid, const QByteArray &folder)
 
 }  // namespace
 
-CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArray> &arguments, std::set<int> closed,
-                       Input input)
+ChildProcess::ChildProcess(const QByteArray &program, const QByteArray &workingDirectory,
+                           const QList<QByteArray> &arguments, std::set<int> closed, Input input)
+    : program_(program)
 {
     // A program that is gone must not take the test with it.
     std::signal(SIGPIPE, SIG_IGN);
@@ -92,8 +93,7 @@ CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArra
     }
     const int out = openForOutput(streams_.filePath(QStringLiteral("out")));
     const int err = openForOutput(streams_.filePath(QStringLiteral("err")));
-    const QByteArray program = QByteArrayLiteral(WAVFORGE_CLI_PATH);
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
+    std::vector<char *> argv{const_cast<char *>(program_.constData())};
     for (const QByteArray &argument : arguments)
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
@@ -108,6 +108,12 @@ CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArra
             else
                 ::dup2(wanted[fd], fd);
         }
+        // A test run in the background may have them ignored or blocked.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int number : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(number, SIG_DFL);
         if (::chdir(workingDirectory.constData()) == 0)
             ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -117,10 +123,10 @@ CliProcess::CliProcess(const QByteArray &workingDirectory, const QList<QByteArra
     ::close(err);
     input_ = pipeFds[1];
     if (pid_ < 0)
-        ADD_FAILURE() << "cannot start " << program.constData();
+        ADD_FAILURE() << "cannot start " << program_.constData();
 }
 
-CliProcess::~CliProcess()
+ChildProcess::~ChildProcess()
 {
     if (pid_ > 0 && !ended_) {
         ::kill(pid_, SIGKILL);
@@ -129,7 +135,7 @@ CliProcess::~CliProcess()
     closeInput();
 }
 
-void CliProcess::write(const QByteArray &bytes)
+void ChildProcess::write(const QByteArray &bytes)
 {
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
@@ -144,27 +150,27 @@ void CliProcess::write(const QByteArray &bytes)
     }
 }
 
-void CliProcess::closeInput()
+void ChildProcess::closeInput()
 {
     if (input_ >= 0)
         ::close(input_);
     input_ = -1;
 }
 
-void CliProcess::signal(int number)
+void ChildProcess::signal(int number)
 {
     if (pid_ > 0 && !ended_)
         ::kill(pid_, number);
 }
 
-bool CliProcess::reap(int options)
+bool ChildProcess::reap(int options)
 {
     if (!ended_ && ::waitpid(pid_, &status_, options) == pid_)
         ended_ = true;
     return ended_;
 }
 
-bool CliProcess::runsAfter(int milliseconds)
+bool ChildProcess::runsAfter(int milliseconds)
 {
     for (int waited = 0; waited < milliseconds; waited += int(pollStep.count())) {
         if (reap(WNOHANG))
@@ -174,34 +180,36 @@ bool CliProcess::runsAfter(int milliseconds)
     return !reap(WNOHANG);
 }
 
-bool CliProcess::catches(int number)
+bool ChildProcess::waitUntil(const std::function<bool()> &done)
 {
-    const QString status = QStringLiteral("/proc/%1/status").arg(pid_);
     for (int waited = 0; waited < hangMilliseconds; waited += int(pollStep.count())) {
         if (reap(WNOHANG))
             return false;
-        QFile file(status);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : file.readAll().split('\n')) {
-                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (number - 1) & 1))
-                    return true;
-            }
-        }
+        if (done())
+            return true;
         std::this_thread::sleep_for(pollStep);
     }
     return false;
 }
 
-bool CliProcess::writesInto(const QByteArray &folder)
+bool ChildProcess::catches(int number)
 {
-    for (int waited = 0; waited < hangMilliseconds; waited += int(pollStep.count())) {
-        if (reap(WNOHANG))
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid_);
+    return waitUntil([&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
             return false;
-        if (writingInto(QByteArray::number(pid_), folder))
-            return true;
-        std::this_thread::sleep_for(pollStep);
-    }
-    return false;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (number - 1) & 1))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool ChildProcess::writesInto(const QByteArray &folder)
+{
+    return waitUntil([&] { return writingInto(QByteArray::number(pid_), folder); });
 }
 
 int processesWritingInto(const QByteArray &folder)
@@ -216,12 +224,12 @@ int processesWritingInto(const QByteArray &folder)
     return count;
 }
 
-CliRun CliProcess::finish()
+ChildRun ChildProcess::finish()
 {
     if (pid_ <= 0)
         return {};
     if (runsAfter(hangMilliseconds)) {
-        ADD_FAILURE() << "wavforge-cli hangs";
+        ADD_FAILURE() << program_.constData() << " hangs";
         ::kill(pid_, SIGKILL);
         reap(0);
     }

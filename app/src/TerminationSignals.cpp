@@ -1,0 +1,69 @@
+#include "TerminationSignals.h"
+
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The write end for the handler; set before any handler is in place.
+int signalPipe = -1;
+
+extern "C" void onTerminationSignal(int)
+{
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full pipe already holds a signal that is yet to be handled.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals()
+{
+    // Without the pipe the signals keep their default action.
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    signalPipe = pipe_[1];
+    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
+    notifier_->setEnabled(false);
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // Other threads' system calls go on rather than fail with EINTR.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(handled); ++i) {
+        if (::sigaction(handled[i], nullptr, &earlier_[i]) == 0 && earlier_[i].sa_handler != SIG_IGN)
+            taken_[i] = ::sigaction(handled[i], &action, nullptr) == 0;
+    }
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (!notifier_)
+        return;
+    for (std::size_t i = 0; i < std::size(handled); ++i) {
+        if (taken_[i])
+            ::sigaction(handled[i], &earlier_[i], nullptr);
+    }
+    signalPipe = -1;
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+}
+
+void TerminationSignals::closeOnSignal(QWidget &window)
+{
+    if (!notifier_)
+        return;
+    connect(notifier_, &QSocketNotifier::activated, &window, [this, &window] {
+        // Later signals stay unread in the pipe: the window closes once.
+        notifier_->setEnabled(false);
+        window.close();
+    });
+    notifier_->setEnabled(true);
+}
