@@ -8,11 +8,11 @@
 #include "GogoTea.h"
 #include "GuardedApplication.h"
 #include "InputFiles.h"
-#include "InterruptNotifier.h"
 #include "JsonView.h"
 #include "LocalEngine.h"
 #include "NativeFiles.h"
 #include "ProgressView.h"
+#include "TerminationSignals.h"
 #include "WorkerPool.h"
 #include "WorkerService.h"
 
@@ -128,8 +128,9 @@ std::unique_ptr<Engine> engineFor(const QList<ConversionJob> &jobs, const CliOpt
 int runWorker(QCoreApplication &app, TGogoTea &encoder, const CliOptions &options)
 {
     WorkerService service(encoder, options.preserveTime, platform::FileDescriptor(STDIN_FILENO));
-    InterruptNotifier interrupts;
-    QObject::connect(&interrupts, &InterruptNotifier::interrupted, &service, &WorkerService::interrupt);
+    platform::TerminationSignals interrupts;
+    QObject::connect(&interrupts, &platform::TerminationSignals::received, &service, &WorkerService::interrupt);
+    interrupts.listen();
     QObject::connect(&service, &WorkerService::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     return app.exec();
 }
@@ -190,8 +191,10 @@ int main(int argc, char **argv)
                                                      WorkerCommand{argv[0], rawArguments(argc, argv)});
     Batch batch(*engine, view, options.jsonProgress ? Batch::Order::Live : Batch::Order::OfJobs, jobs,
                 options.processors);
-    InterruptNotifier interrupts;
-    QObject::connect(&interrupts, &InterruptNotifier::interrupted, &batch, &Batch::interrupt);
+    // Every signal, a second Ctrl-C too, comes this way.
+    platform::TerminationSignals interrupts;
+    QObject::connect(&interrupts, &platform::TerminationSignals::received, &batch, &Batch::interrupt);
+    interrupts.listen();
     QObject::connect(&batch, &Batch::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     QTimer::singleShot(0, &batch, &Batch::start);
     return app.exec();

@@ -55,7 +55,7 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
 
     // Made before the main window and so gone after it: a second signal while
     // the encoder ends its work does not end the program before its time.
-    TerminationSignals termination;
+    platform::TerminationSignals termination;
     std::unique_ptr<Tmain> main;
     if (!platform::runReported([&] { main = std::make_unique<Tmain>(); }))
         return 1;
@@ -69,7 +69,10 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     platform::runReported([&] { main->addNames(WavSources::fromArguments(arguments)); });
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(main.get(), &Tmain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    termination.closeOnSignal(*main);
+    // The first signal closes the window; later ones change nothing.
+    QObject::connect(&termination, &platform::TerminationSignals::received, main.get(), &Tmain::close,
+                     Qt::SingleShotConnection);
+    termination.listen();
     main->showCentred();
     return app.exec();
 }

@@ -1,13 +1,13 @@
 #include "TerminationSignals.h"
 
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace platform {
 namespace {
 
 // The write end for the handler; set before any handler is in place.
@@ -32,6 +32,7 @@ TerminationSignals::TerminationSignals()
     signalPipe = pipe_[1];
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     notifier_->setEnabled(false);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -56,14 +57,18 @@ TerminationSignals::~TerminationSignals()
     ::close(pipe_[1]);
 }
 
-void TerminationSignals::closeOnSignal(QWidget &window)
+void TerminationSignals::listen()
 {
-    if (!notifier_)
-        return;
-    connect(notifier_, &QSocketNotifier::activated, &window, [this, &window] {
-        // Later signals stay unread in the pipe: the window closes once.
-        notifier_->setEnabled(false);
-        window.close();
-    });
-    notifier_->setEnabled(true);
+    if (notifier_)
+        notifier_->setEnabled(true);
 }
+
+void TerminationSignals::drain()
+{
+    char bytes[16];
+    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+    }
+    emit received();
+}
+
+}  // namespace platform
