@@ -6,6 +6,7 @@
 //
 //   bench_batch [clips, default 2000] [seconds per clip, default 0.1] [repetitions, default 3]
 
+#include "BenchSupport.h"
 #include "CdAudioWav.h"
 #include "GogoTea.h"
 
@@ -68,14 +69,6 @@ double convert(const std::vector<std::string> &sources, bool &allConverted)
     return std::chrono::duration<double>(Clock::now() - began).count();
 }
 
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -99,7 +92,7 @@ int main(int argc, char **argv)
     const std::vector<std::string> whole{(folder / "whole.wav").string()};
     writeTone(whole[0], 0, clipFrames * std::uint64_t(clips));
 
-    std::printf("%d clips of %.2f s; load before: %s\n", clips, clipSeconds, loadAverage().c_str());
+    std::printf("%d clips of %.2f s; load before: %s\n", clips, clipSeconds, bench::loadAverage().c_str());
     double bestBatch = std::numeric_limits<double>::max();
     double bestWhole = bestBatch;
     bool ok = true;
@@ -113,7 +106,7 @@ int main(int argc, char **argv)
     std::printf("batch of clips    %8.3f s\none file, same audio %6.3f s\n", bestBatch, bestWhole);
     std::printf("cost per file beyond its encode: %.2f ms%s\n", (bestBatch - bestWhole) * 1000.0 / clips,
                 ok ? "" : "  (some files failed)");
-    std::printf("load after: %s\n", loadAverage().c_str());
+    std::printf("load after: %s\n", bench::loadAverage().c_str());
     std::filesystem::remove_all(folder);
     return ok ? 0 : 1;
 }

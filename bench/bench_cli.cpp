@@ -6,6 +6,7 @@
 // 0.1 s against the same audio as one file. Not part of the test suite.
 //
 //   bench_cli [repetitions] [processors]
+#include "BenchSupport.h"
 #include "CdAudioWav.h"
 
 #include <algorithm>
@@ -85,28 +86,6 @@ fs::path writeFiles(const Signal &signal, const fs::path &folder, int count, dou
     return folder;
 }
 
-void run(const std::vector<std::string> &arguments)
-{
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        // Their lines would only time the terminal.
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        std::vector<char *> argv;
-        for (const std::string &a : arguments)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + arguments[0]);
-}
-
 std::vector<fs::path> wavsIn(const fs::path &folder)
 {
     std::vector<fs::path> wavs;
@@ -114,14 +93,6 @@ std::vector<fs::path> wavsIn(const fs::path &folder)
         wavs.push_back(entry.path());
     std::sort(wavs.begin(), wavs.end());
     return wavs;
-}
-
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string load;
-    std::getline(in, load);
-    return load;
 }
 
 // The ways to convert a folder into `out`, timed as a whole.
@@ -163,18 +134,18 @@ int main(int argc, char **argv)
         const fs::path out = work / "out";
 
         const Contender cli{"wavforge-cli", [&](const fs::path &folder, const fs::path &to) {
-                                run({kCli, "--threads", processors, "--priority", "normal", "-b", "128", "-o",
-                                     to.string(), folder.string()});
+                                bench::runChild({kCli, "--threads", processors, "--priority", "normal", "-b", "128",
+                                                 "-o", to.string(), folder.string()});
                             }};
         const Contender lame{"lame loop", [](const fs::path &folder, const fs::path &to) {
                                  for (const fs::path &wav : wavsIn(folder))
-                                     run({kLame, "-b", "128", "-q", "5", "--quiet", wav.string(),
-                                          (to / wav.filename().replace_extension(".mp3")).string()});
+                                     bench::runChild({kLame, "-b", "128", "-q", "5", "--quiet", wav.string(),
+                                                      (to / wav.filename().replace_extension(".mp3")).string()});
                              }};
         std::printf("wavforge-cli --threads %s --priority normal -b 128 against lame -b 128 -q 5 --quiet, one "
                     "process per file in turn; best of %d; %d processors usable\n",
                     processors.c_str(), repetitions, int(::sysconf(_SC_NPROCESSORS_ONLN)));
-        std::printf("load before: %s\n", loadAverage().c_str());
+        std::printf("load before: %s\n", bench::loadAverage().c_str());
 
         const Signal signal(180);
         const struct {
@@ -187,7 +158,7 @@ int main(int argc, char **argv)
             const fs::path folder = writeFiles(signal, work / "in", batch.count, batch.seconds);
             const std::vector<double> best = bestTimes({cli, lame}, folder, out, repetitions);
             std::printf("%s: wavforge-cli %.2f s, lame %.2f s, ratio %.3f (target <= 0.55); load %s\n", batch.name,
-                        best[0], best[1], best[0] / best[1], loadAverage().c_str());
+                        best[0], best[1], best[0] / best[1], bench::loadAverage().c_str());
             std::fflush(stdout);
             fs::remove_all(folder);
         }
@@ -198,7 +169,7 @@ int main(int argc, char **argv)
         const double one = bestTimes({cli}, whole, out, repetitions)[0];
         std::printf("(d) 2000 clips of 0.1 s: %.2f s, the same 200 s as one file: %.2f s; %.2f ms per file beyond "
                     "the encode (target <= 2); load %s\n",
-                    batch, one, (batch - one) / 2000 * 1000, loadAverage().c_str());
+                    batch, one, (batch - one) / 2000 * 1000, bench::loadAverage().c_str());
         fs::remove_all(work);
         return 0;
     } catch (const std::exception &error) {

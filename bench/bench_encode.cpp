@@ -4,6 +4,7 @@
 // a 1 GB WAV file on two processors. Not part of the test suite.
 //
 //   bench_encode [repetitions]
+#include "BenchSupport.h"
 #include "CdAudioWav.h"
 #include "gogo.h"
 
@@ -121,27 +122,6 @@ int encodeWithLibrary(const std::string &source, const std::string &destination,
     return result == GOGO_END ? 0 : result;
 }
 
-// Runs the program and returns its resource usage; throws unless it exits with 0.
-rusage runChild(const std::vector<std::string> &arguments)
-{
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        std::vector<char *> argv;
-        for (const std::string &a : arguments)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("child failed: " + arguments[0]);
-    return usage;
-}
-
 double secondsOf(const timeval &time)
 {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
@@ -205,7 +185,7 @@ void compareSpeed(const std::filesystem::path &folder, const std::string &wav, c
         command.insert(command.end(), setting.lameOptions.begin(), setting.lameOptions.end());
         command.insert(command.end(), {"--quiet", wav, theirs});
         const std::vector<Cost> least =
-            leastCostsInTurn(repetitions, {library(one, 1), library(two, 2), [&] { runChild(command); }});
+            leastCostsInTurn(repetitions, {library(one, 1), library(two, 2), [&] { bench::runChild(command); }});
         std::printf("%s: N=1 %.3f s, N=2 %.3f s, lame %.3f s; N=2/N=1 %.3f, N=2/lame %.3f, N=1/lame %.3f; "
                     "sizes %ju / %ju / %ju bytes\n",
                     setting.name, least[0].wall, least[1].wall, least[2].wall, least[1].wall / least[0].wall,
@@ -251,7 +231,7 @@ void measurePeakMemory(const std::filesystem::path &folder)
     const std::string wav = (folder / "huge.wav").string();
     writeSparseWav(wav);
     const auto start = std::chrono::steady_clock::now();
-    const rusage usage = runChild({"/proc/self/exe", "--encode", wav, (folder / "huge.mp3").string(), "2"});
+    const rusage usage = bench::runChild({"/proc/self/exe", "--encode", wav, (folder / "huge.mp3").string(), "2"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("1 GiB WAV, 2 processors: peak memory %.1f MiB (max RSS of the encoding process), %.1f s\n",
                 static_cast<double>(usage.ru_maxrss) / 1024.0, seconds);

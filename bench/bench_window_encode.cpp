@@ -8,6 +8,7 @@
 //
 //   bench_window_encode [repetitions, default 5]
 
+#include "BenchSupport.h"
 #include "CdAudioWav.h"
 #include "GogoTea.h"
 #include "LDUnit.h"
@@ -42,12 +43,6 @@ public:
         return platform::MessageResult::Ok;
     }
 };
-
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
-}
 
 void storeProcessors(int processors)
 {
@@ -90,13 +85,13 @@ int main(int argc, char **argv)
     const int all = usableProcessors();
     const std::vector<int> counts = all > 1 ? std::vector<int>{1, all} : std::vector<int>{1};
     std::printf("%d s of CD audio, 128 kbit/s, normal priority, best of %d\n", kSeconds, repetitions);
-    std::printf("loadavg before: %s\n", loadAverage().constData());
+    std::printf("loadavg before: %s\n", bench::loadAverage().c_str());
     std::map<int, std::vector<double>> runs;
     for (int repetition = 0; repetition < repetitions; ++repetition) {
         for (const int processors : counts)
             runs[processors].push_back(convertSeconds(wav, processors));
     }
-    std::printf("loadavg after:  %s\n", loadAverage().constData());
+    std::printf("loadavg after:  %s\n", bench::loadAverage().c_str());
     std::printf("%-11s %8s  %s\n", "Processors", "best s", "every run, s");
     for (const auto &[processors, seconds] : runs) {
         std::printf("%-11d %8.2f ", processors, *std::min_element(seconds.begin(), seconds.end()));
