@@ -34,14 +34,6 @@ std::optional<std::size_t> coverRank(const std::string &name)
     return std::nullopt;
 }
 
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The picture kind from its first bytes, whatever the name says.
 std::optional<std::string> mimeTypeOf(const std::vector<unsigned char> &bytes)
 {
@@ -159,7 +151,7 @@ private:
 std::optional<Picture> coverBeside(const std::string &wavPath)
 {
     static LastFolder lastFolder;
-    const std::string folder = folderOf(wavPath);
+    const std::string folder = platform::folderOf(wavPath);
     const std::optional<Candidates> candidates = lastFolder.candidatesIn(folder);
     if (!candidates)
         return std::nullopt;

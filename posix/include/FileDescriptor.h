@@ -64,6 +64,9 @@ int writeFullyAt(int fd, const void *buffer, std::size_t count, std::uint64_t of
 // device): 0, or the errno of the failure.
 int writeAll(int fd, const void *buffer, std::size_t count);
 
+// The folder part of `path`: "." for a bare name, "/" for a name at the root.
+std::string folderOf(const std::string &path);
+
 // Makes a rename or link into the folder of `path` durable: 0, or the errno
 // of the failure.
 int syncFolderOf(const std::string &path);

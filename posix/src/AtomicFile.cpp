@@ -17,17 +17,9 @@ namespace {
 
 constexpr std::size_t kRandomTail = 6;
 
-struct SplitName {
-    std::string folder;  // "." for the current folder
-    std::string name;
-};
-
-SplitName split(const std::string &path)
+std::string nameOf(const std::string &path)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    return path.substr(path.rfind('/') + 1);
 }
 
 // ".<name>." and six characters make a hidden name. The name is cut where
@@ -48,8 +40,7 @@ std::string hiddenPrefix(const std::string &name)
 
 std::string hiddenPattern(const std::string &target)
 {
-    const SplitName parts = split(target);
-    return parts.folder + "/" + hiddenPrefix(parts.name) + std::string(kRandomTail, 'X');
+    return folderOf(target) + "/" + hiddenPrefix(nameOf(target)) + std::string(kRandomTail, 'X');
 }
 
 // umask() would change the mask for every thread while it reads it.
@@ -86,7 +77,7 @@ int linkInto(int fd, const std::string &path)
 
 AtomicFile::AtomicFile(std::string target, mode_t mode) : target_(std::move(target)), mode_(mode)
 {
-    fd_ = FileDescriptor(::open(split(target_).folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_));
+    fd_ = FileDescriptor(::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_));
     if (fd_.valid() || !unnamedUnsupported(errno)) {
         openError_ = fd_.valid() ? 0 : errno;
         return;
@@ -182,7 +173,7 @@ int AtomicFile::linkUnderHiddenName(std::string &hiddenPath) const
 
 bool AtomicFile::isLeftTemporary(const std::string &target, const std::string &name)
 {
-    const std::string prefix = hiddenPrefix(split(target).name);
+    const std::string prefix = hiddenPrefix(nameOf(target));
     return name.size() == prefix.size() + kRandomTail && name.compare(0, prefix.size(), prefix) == 0
            && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });

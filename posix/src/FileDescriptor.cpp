@@ -95,11 +95,15 @@ int writeAll(int fd, const void *buffer, std::size_t count)
     return 0;
 }
 
-int syncFolderOf(const std::string &path)
+std::string folderOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int syncFolderOf(const std::string &path)
+{
+    const FileDescriptor fd(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid() || ::fsync(fd.get()) != 0)
         return errno;
     return 0;
