@@ -123,9 +123,9 @@ bool ParallelEncodeJob::startWorkers()
 void ParallelEncodeJob::work()
 {
     pthread_setname_np(pthread_self(), "gogo chunk");
-    std::optional<Scheduling> applied;
+    SchedulingFollower::Following following;
     const auto keepGoing = [&] {
-        scheduling_.follow(applied);
+        scheduling_.follow(following);
         return !stop_.load(std::memory_order_relaxed);
     };
     for (;;) {

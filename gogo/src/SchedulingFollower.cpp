@@ -23,24 +23,31 @@ std::optional<Scheduling> schedulingOf(pid_t tid)
 
 void SchedulingFollower::lead()
 {
-    leader_.store(gettid(), std::memory_order_relaxed);
+    // gettid is a system call each time; a thread's id never changes.
+    thread_local const pid_t self = gettid();
+    leader_.store(self, std::memory_order_relaxed);
 }
 
-void SchedulingFollower::follow(std::optional<Scheduling> &applied) const
+void SchedulingFollower::follow(Following &following) const
 {
     const pid_t leader = leader_.load(std::memory_order_relaxed);
     if (leader == 0)
         return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < following.nextLook)
+        return;
+    following.nextLook = now + kLookInterval;
     const std::optional<Scheduling> wanted = schedulingOf(leader);
+    std::optional<Scheduling> &applied = following.applied;
     if (!wanted || applied == wanted)
         return;
     const pid_t self = gettid();
-    const std::optional<Scheduling> now = schedulingOf(self);
-    if (now && now->policy != wanted->policy) {
+    const std::optional<Scheduling> current = schedulingOf(self);
+    if (current && current->policy != wanted->policy) {
         const sched_param parameters{};
         sched_setscheduler(self, wanted->policy, &parameters);
     }
-    if (now && now->nice != wanted->nice)
+    if (current && current->nice != wanted->nice)
         setpriority(PRIO_PROCESS, static_cast<id_t>(self), wanted->nice);
     applied = wanted;
 }
