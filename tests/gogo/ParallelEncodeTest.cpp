@@ -340,6 +340,17 @@ TEST_F(ParallelEncodeTest, JoinedStreamGoesIntoEveryContainer)
     EXPECT_EQ(runEncode(items).lastResult, GOGO_END);
 }
 
+// However the threads happen to run, the same file and settings give the
+// same bytes: the chunks are laid out from the file alone.
+TEST_F(ParallelEncodeTest, TheSameFileGivesTheSameBytesEveryTime)
+{
+    writeFile(path("in.wav"), wavOf(musicLike(20 * kRate, {})));
+    const Bytes first = encode(path("in.wav"), 3, {}, "first.mp3");
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(encode(path("in.wav"), 3, {}, "again.mp3"), first) << run;
+    EXPECT_NE(encode(path("in.wav"), 1, {}, "single.mp3"), first);
+}
+
 // A file too short to split is the single encoder's, byte for byte.
 TEST_F(ParallelEncodeTest, WhatCannotBeSplitIsTheSingleEncodersStream)
 {
