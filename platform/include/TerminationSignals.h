@@ -7,6 +7,8 @@
 // that was ignored when the program started (as `nohup` leaves SIGHUP)
 // stays ignored. One object at a time.
 
+#include "FileDescriptor.h"
+
 #include <QObject>
 
 #include <csignal>
@@ -39,7 +41,8 @@ private:
 
     static constexpr int handled[] = {SIGTERM, SIGHUP, SIGINT};
 
-    int pipe_[2] = {-1, -1};  // read end, write end
+    FileDescriptor readEnd_;
+    FileDescriptor writeEnd_;
     QSocketNotifier *notifier_ = nullptr;
     struct sigaction earlier_[std::size(handled)] = {};
     bool taken_[std::size(handled)] = {};

@@ -27,10 +27,13 @@ extern "C" void onTerminationSignal(int)
 TerminationSignals::TerminationSignals()
 {
     // Without the pipe the signals keep their default action.
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    signalPipe = pipe_[1];
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
+    readEnd_ = FileDescriptor(ends[0]);
+    writeEnd_ = FileDescriptor(ends[1]);
+    signalPipe = writeEnd_.get();
+    notifier_ = new QSocketNotifier(readEnd_.get(), QSocketNotifier::Read, this);
     notifier_->setEnabled(false);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
     struct sigaction action = {};
@@ -53,8 +56,6 @@ TerminationSignals::~TerminationSignals()
             ::sigaction(handled[i], &earlier_[i], nullptr);
     }
     signalPipe = -1;
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
 }
 
 void TerminationSignals::listen()
@@ -66,7 +67,7 @@ void TerminationSignals::listen()
 void TerminationSignals::drain()
 {
     char bytes[16];
-    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+    while (::read(readEnd_.get(), bytes, sizeof bytes) > 0) {
     }
     emit received();
 }
