@@ -9,44 +9,17 @@
 
 #include <deque>
 #include <functional>
-#include <mutex>
 
 namespace gogo {
-
-// The track's ReplayGain put together from its chunk encoders'. LAME gives
-// only each encoder's gain over what it read, not its loudness histogram, so
-// the track's gain is estimated: equal where the chunks agree, near the
-// loudest chunks' where they differ (the loud 5 % of a track sets its gain);
-// its peak is the highest.
-class GainTally {
-public:
-    void add(double gainDb, std::uint64_t frames, double peak);
-    ReplayGain result() const;
-
-private:
-    // How fast block loudness thins out above a chunk's 95th percentile.
-    static constexpr double kLoudTailDb = 1.0;
-
-    struct Weighted {
-        double gainDb;
-        double frames;
-    };
-
-    mutable std::mutex mutex_;
-    std::vector<Weighted> gains_;
-    double peak_ = 0;
-};
 
 // One LAME encoder over the source from a given frame on, giving its frames
 // a stretch at a time; it goes on where it stopped, as one run would.
 class ChunkEncoder final : public ChunkContinuation {
 public:
     // `withInfoTag`: the encoder starts at the source's start and writes the
-    // info tag frame, where LAME has room for one. `gains`, where the
-    // settings ask for ReplayGain, takes this encoder's when it is dropped.
+    // info tag frame, where LAME has room for one.
     ChunkEncoder(const EncoderSettings &settings, const FileSource &source, std::uint64_t encoderStart,
-                 bool withInfoTag, GainTally &gains);
-    ~ChunkEncoder() override;
+                 bool withInfoTag);
     ChunkEncoder(const ChunkEncoder &) = delete;
     ChunkEncoder &operator=(const ChunkEncoder &) = delete;
 
@@ -67,24 +40,20 @@ private:
     void encodeMore();
 
     const FileSource &source_;
-    GainTally &gains_;
-    bool measureGain_;
     LameSession lame_;
     std::size_t frameSamples_;
     SampleDecoder decoder_;
     FrameSplitter splitter_;
-    bool tagKnown_;  // whether the info tag frame, if LAME writes one, is out of made_
-    std::uint64_t encoderStart_;
+    bool tagKnown_;              // whether the info tag frame, if LAME writes one, is out of made_
     std::uint64_t nextInput_;    // frame of samples read next
     std::uint64_t nextFrame_;    // number of the frame at made_'s front
     std::deque<Mp3Frame> made_;  // out of LAME, not yet given
     bool flushed_ = false;
-    PeakMeter peak_;
 };
 
 // Encodes the span's frames with an encoder of its own, kept with the chunk
 // unless it reached the source's end. Throws GogoError.
 EncodedChunk encodeChunk(const EncoderSettings &settings, const FileSource &source, const ChunkSpan &span,
-                         bool withInfoTag, GainTally &gains, const ChunkEncoder::KeepGoing &keepGoing);
+                         bool withInfoTag, const ChunkEncoder::KeepGoing &keepGoing);
 
 }  // namespace gogo

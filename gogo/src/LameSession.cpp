@@ -178,6 +178,11 @@ StreamInfo LameSession::streamInfo() const
             lame_get_encoder_delay(flags)};
 }
 
+float LameSession::inputScale() const
+{
+    return lame_get_scale(flags_.get());
+}
+
 std::span<const unsigned char> LameSession::encode(const SampleBlock &block)
 {
     lame_global_flags *flags = flags_.get();

@@ -38,6 +38,9 @@ public:
     // Output samples per channel in one MP3 frame (1152 or 576).
     std::size_t frameSamples() const;
     StreamInfo streamInfo() const;
+    // The factor LAME scales its input by before it encodes and analyses it
+    // (its presets lower the level of low bit rates a little).
+    float inputScale() const;
 
     // Each returns the MP3 bytes produced, valid until the next call.
     std::span<const unsigned char> encode(const SampleBlock &block);

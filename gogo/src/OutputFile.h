@@ -53,8 +53,8 @@ DestinationKind destinationKind(const std::string &destination);
 // A File destination becomes a new file in its folder, unnamed where the file
 // system allows (else hidden beside it), that takes its place only when
 // committed: until then an earlier file of that name stays untouched, and
-// dropping the output without a commit leaves nothing. A Stream destination is opened without waiting: a FIFO nobody reads
-// is refused. Throws GogoError(GOGO_ERR_OUTPUT_CREATE).
+// dropping the output without a commit leaves nothing. A Stream destination is opened without waiting: a FIFO nobody
+// reads is refused. Throws GogoError(GOGO_ERR_OUTPUT_CREATE).
 std::unique_ptr<OutputFile> openOutput(const std::string &destination, DestinationKind kind);
 
 }  // namespace gogo

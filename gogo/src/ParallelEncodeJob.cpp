@@ -67,6 +67,7 @@ std::unique_ptr<Encode> ParallelEncodeJob::create(const EncoderSettings &setting
 ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::unique_ptr<FileSource> source,
                                      std::size_t frameSamples)
     : settings_(settings)
+    , chunkSettings_(settings)
     , source_(std::move(source))
     , frameSamples_(frameSamples)
     , plan_(framesOf(*source_, frameSamples), workersFor(settings))
@@ -82,6 +83,9 @@ ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::uniqu
     , window_(2 * static_cast<std::size_t>(workersFor(settings)))
 {
     const LameSession lame(settings, source_->format(), true);
+    chunkSettings_.replayGain = false;
+    if (settings.replayGain)
+        loudness_ = std::make_unique<TrackLoudness>(*source_, lame, plan_);
     // Created last, so that a refused setting leaves no file behind.
     output_ = openOutput(*settings.destination, DestinationKind::File);
     if (tag_)
@@ -101,6 +105,11 @@ void ParallelEncodeJob::stopWorkers()
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    endWorkers();
+}
+
+void ParallelEncodeJob::endWorkers()
+{
     changed_.notify_all();
     for (std::thread &worker : workers_)
         worker.join();
@@ -139,9 +148,15 @@ void ParallelEncodeJob::work()
             k = nextChunk_++;
         }
         try {
-            EncodedChunk chunk = encodeChunk(settings_, *source_, plan_.span(k), k == 0, gains_, keepGoing);
-            const std::lock_guard lock(mutex_);
-            ready_.emplace(k, std::move(chunk));
+            EncodedChunk chunk = encodeChunk(chunkSettings_, *source_, plan_.span(k), k == 0, keepGoing);
+            {
+                const std::lock_guard lock(mutex_);
+                ready_.emplace(k, std::move(chunk));
+            }
+            changed_.notify_all();
+            // After the frames are out, so that the join does not wait for it.
+            if (loudness_)
+                loudness_->measure(k, keepGoing);
         } catch (...) {
             // Any failure fails the encode: the other workers stop too.
             const std::lock_guard lock(mutex_);
@@ -227,11 +242,11 @@ void ParallelEncodeJob::joinNext()
 void ParallelEncodeJob::finish()
 {
     packer_.finish();
-    // Every chunk encoder is dropped, and so has given its gain.
-    stopWorkers();
+    // Every chunk is taken: the workers end once they have measured theirs.
+    endWorkers();
     joiner_.dropEncoder();
     ready_.clear();
-    const std::optional<ReplayGain> gain = settings_.replayGain ? std::optional(gains_.result()) : std::nullopt;
+    const std::optional<ReplayGain> gain = loudness_ ? std::optional(loudness_->result()) : std::nullopt;
     const std::uint64_t samples = source_->totalFrames().value_or(0);
     const std::uint64_t tagBytes = tag_ ? tag_->bytes().size() : 0;
     if (!infoTag_.empty()) {

@@ -11,6 +11,7 @@
 #include "MainDataPacker.h"
 #include "OutputFile.h"
 #include "SchedulingFollower.h"
+#include "TrackLoudness.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +54,8 @@ private:
     bool startWorkers();
     void work();
     void stopWorkers();
+    // Waits for the workers to end once every chunk is taken.
+    void endWorkers();
     EncodedChunk take(std::size_t k);
     // Joins chunks until the current step's frames are out; finishes at the last step.
     bool joinStep();
@@ -64,12 +67,14 @@ private:
     bool singleStep();
 
     EncoderSettings settings_;
+    // The chunk encoders' settings: the track's gain is measured apart from them.
+    EncoderSettings chunkSettings_;
     std::unique_ptr<FileSource> source_;
     std::size_t frameSamples_;
     ChunkPlan plan_;
     int32_t frameTotal_;
     StreamCheck check_;
-    GainTally gains_;
+    std::unique_ptr<TrackLoudness> loudness_;  // with ReplayGain only
     std::unique_ptr<Id3Tag> tag_;
     std::unique_ptr<OutputFile> output_;
     std::unique_ptr<ContainerWriter> container_;
