@@ -158,13 +158,18 @@ private:
     int64_t halfWindow_;
 };
 
-// A joined stream against the single encoder's, and two single encodes
-// against each other: the spread a join is measured by.
+// The windows around one join: the joined stream's worst and the shifted
+// single encode's worst, each against the single encoder's.
+struct JoinWindows {
+    double joinedDb = 0;
+    double shiftedDb = 0;
+};
+
+// A joined stream against the single encoder's, overall and join by join.
 struct JoinFigures {
     double snrSingle = 0;
     double snrJoined = 0;
-    double worstJoinDb = 0;  // the joined stream's worst window around a join, against the single encoder's
-    double spreadDb = 0;     // the shifted single encode's worst of those windows, against the single encoder's
+    std::vector<JoinWindows> joins;
 };
 
 struct SettingsCase {
@@ -206,16 +211,18 @@ protected:
         const LinedUp many = compare.lineUp(joined);
         const LinedUp other = compare.lineUp(encode(path("shifted.wav"), 1, items, "shifted.mp3"), kShift);
         EXPECT_EQ(many.audio.frames(), one.audio.frames());
-        JoinFigures figures{compare.snrDb(one), compare.snrDb(many), 0, 0};
+        JoinFigures figures{compare.snrDb(one), compare.snrDb(many), {}};
         const gogo::ChunkPlan plan = planFor(compare.frames(), compare.rate(), processors);
         EXPECT_EQ(plan.count(), static_cast<std::size_t>(processors));
-        for (std::size_t k = 1; k < plan.count(); ++k)
+        for (std::size_t k = 1; k < plan.count(); ++k) {
+            JoinWindows &join = figures.joins.emplace_back();
             for (std::uint64_t frame = plan.boundary(k); frame <= plan.boundary(k) + gogo::ChunkPlan::kOverlap;
                  ++frame) {
                 const auto f = static_cast<int64_t>(frame);
-                figures.worstJoinDb = std::max(figures.worstJoinDb, compare.windowDb(one, many, f));
-                figures.spreadDb = std::max(figures.spreadDb, compare.windowDb(one, other, f));
+                join.joinedDb = std::max(join.joinedDb, compare.windowDb(one, many, f));
+                join.shiftedDb = std::max(join.shiftedDb, compare.windowDb(one, other, f));
             }
+        }
         return figures;
     }
 };
@@ -225,7 +232,9 @@ protected:
 void expectJoinsAsGood(const JoinFigures &figures)
 {
     EXPECT_NEAR(figures.snrJoined, figures.snrSingle, 0.1);
-    EXPECT_LE(figures.worstJoinDb, std::max(2.0, figures.spreadDb)) << "the shifted encode: " << figures.spreadDb;
+    for (std::size_t k = 0; k < figures.joins.size(); ++k)
+        EXPECT_LE(figures.joins[k].joinedDb, std::max(2.0, figures.joins[k].shiftedDb))
+            << "join " << k + 1 << ", the shifted encode " << figures.joins[k].shiftedDb << " dB";
 }
 
 class ParallelSettingsTest : public ParallelEncodeTest, public ::testing::WithParamInterface<SettingsCase> {};
