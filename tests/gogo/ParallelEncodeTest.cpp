@@ -74,16 +74,103 @@ std::string decoderComplaints(const std::string &file)
     return out;
 }
 
-double squaredError(const DecodedAudio &decoded, const std::vector<double> &source, int64_t from, int64_t to)
+int frameSamplesAt(int rate)
 {
-    double error = 0;
-    for (int64_t i = std::max<int64_t>(0, from) * 2; i < std::min<int64_t>(to * 2, static_cast<int64_t>(source.size()));
-         ++i) {
-        const double d = decoded.samples[static_cast<std::size_t>(i)] - source[static_cast<std::size_t>(i)];
-        error += d * d;
-    }
-    return error;
+    return rate >= 32000 ? 1152 : 576;
 }
+
+// The chunks the library cuts a source of `frames` sample frames into.
+gogo::ChunkPlan planFor(int64_t frames, int rate, int processors)
+{
+    const int frameSamples = frameSamplesAt(rate);
+    return {static_cast<std::uint64_t>((frames + frameSamples - 1) / frameSamples), processors};
+}
+
+// A decode lined up with its source: source sample frame i is decoded frame i + delay.
+struct LinedUp {
+    DecodedAudio audio;
+    int64_t delay;
+};
+
+// Silence put before the source for a second single encode whose frames fall
+// elsewhere on the music (not a multiple of any frame size): as good an
+// encode as the first, different in every frame.
+constexpr int64_t kShift = 307;
+
+// A source against the decodes of its encodes, overall and in 20 ms windows
+// centred on frame starts, where joins fall.
+class SourceComparison {
+public:
+    SourceComparison(const std::vector<double> &source, int rate, int channels)
+        : source_(source)
+        , rate_(rate)
+        , channels_(channels)
+        , halfWindow_(rate / 100)
+    {}
+
+    int64_t frames() const { return static_cast<int64_t>(source_.size()) / channels_; }
+    int rate() const { return rate_; }
+
+    // `lead`: sample frames of silence the encoded file had before the source.
+    LinedUp lineUp(const Bytes &mp3, int64_t lead = 0) const
+    {
+        DecodedAudio audio = decodeMp3(mp3);
+        // Without an info tag the decode still holds the codec delay.
+        const bool gapless = static_cast<int64_t>(audio.frames()) == lead + frames();
+        return {std::move(audio), lead + (gapless ? 0 : kCodecDelay)};
+    }
+
+    double snrDb(const LinedUp &decode) const
+    {
+        double signal = 0;
+        for (double s : source_)
+            signal += s * s;
+        return 10 * std::log10(signal / error(decode, 0, frames()));
+    }
+
+    // How many dB more error `b` has than `a` in the window around where frame `frame` starts.
+    double windowDb(const LinedUp &a, const LinedUp &b, int64_t frame) const
+    {
+        const int64_t centre = frame * frameSamplesAt(rate_) - kCodecDelay;
+        return 10
+               * std::log10((error(b, centre - halfWindow_, centre + halfWindow_) + 1e-12)
+                            / (error(a, centre - halfWindow_, centre + halfWindow_) + 1e-12));
+    }
+
+private:
+    // Squared error over sample frames [from, to) of the source.
+    double error(const LinedUp &decode, int64_t from, int64_t to) const
+    {
+        double error = 0;
+        for (int64_t i = std::max<int64_t>(0, from); i < std::min(to, frames()); ++i)
+            for (int c = 0; c < channels_; ++c) {
+                const auto at = static_cast<std::size_t>((i + decode.delay) * channels_ + c);
+                const double d = (at < decode.audio.samples.size() ? decode.audio.samples[at] : 0.0)
+                                 - source_[static_cast<std::size_t>(i * channels_ + c)];
+                error += d * d;
+            }
+        return error;
+    }
+
+    const std::vector<double> &source_;
+    int rate_;
+    int channels_;
+    int64_t halfWindow_;
+};
+
+// The windows around one join: the joined stream's worst and the shifted
+// single encode's worst, each against the single encoder's.
+struct JoinWindows {
+    double joinedDb = 0;
+    double shiftedDb = 0;
+};
+
+// A joined stream against the single encoder's, overall and join by join.
+struct JoinFigures {
+    double snrSingle = 0;
+    double snrJoined = 0;
+    std::vector<JoinWindows> joins;
+};
 
 struct SettingsCase {
     const char *name;
@@ -109,7 +196,46 @@ protected:
         EXPECT_EQ(outcome.calls, outcome.frameTotal);
         return readFile(path(name));
     }
+
+    // `single` and `joined` encode `source` with `items` on one and on
+    // `processors` threads; the source is encoded once more, shifted.
+    JoinFigures measureJoins(const std::vector<double> &source, const SampleCoding &coding,
+                             const std::vector<Item> &items, int processors, const Bytes &single, const Bytes &joined)
+    {
+        std::vector<double> shifted(static_cast<std::size_t>(kShift * coding.channels), 0.0);
+        shifted.insert(shifted.end(), source.begin(), source.end());
+        writeFile(path("shifted.wav"), wavOf(shifted, coding));
+
+        const SourceComparison compare(source, coding.rate, coding.channels);
+        const LinedUp one = compare.lineUp(single);
+        const LinedUp many = compare.lineUp(joined);
+        const LinedUp other = compare.lineUp(encode(path("shifted.wav"), 1, items, "shifted.mp3"), kShift);
+        EXPECT_EQ(many.audio.frames(), one.audio.frames());
+        JoinFigures figures{compare.snrDb(one), compare.snrDb(many), {}};
+        const gogo::ChunkPlan plan = planFor(compare.frames(), compare.rate(), processors);
+        EXPECT_EQ(plan.count(), static_cast<std::size_t>(processors));
+        for (std::size_t k = 1; k < plan.count(); ++k) {
+            JoinWindows &join = figures.joins.emplace_back();
+            for (std::uint64_t frame = plan.boundary(k); frame <= plan.boundary(k) + gogo::ChunkPlan::kOverlap;
+                 ++frame) {
+                const auto f = static_cast<int64_t>(frame);
+                join.joinedDb = std::max(join.joinedDb, compare.windowDb(one, many, f));
+                join.shiftedDb = std::max(join.shiftedDb, compare.windowDb(one, other, f));
+            }
+        }
+        return figures;
+    }
 };
+
+// As good as one encoder: overall, and around every join no worse than a
+// second single encode is there, or than 2 dB.
+void expectJoinsAsGood(const JoinFigures &figures)
+{
+    EXPECT_NEAR(figures.snrJoined, figures.snrSingle, 0.1);
+    for (std::size_t k = 0; k < figures.joins.size(); ++k)
+        EXPECT_LE(figures.joins[k].joinedDb, std::max(2.0, figures.joins[k].shiftedDb))
+            << "join " << k + 1 << ", the shifted encode " << figures.joins[k].shiftedDb << " dB";
+}
 
 class ParallelSettingsTest : public ParallelEncodeTest, public ::testing::WithParamInterface<SettingsCase> {};
 
@@ -148,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParallelEncodeTest, JoinsCostNoQuality)
 {
     const int64_t frames = 8 * kRate;
-    const gogo::ChunkPlan plan((frames + kFrameSamples - 1) / kFrameSamples, 4);
+    const gogo::ChunkPlan plan = planFor(frames, kRate, 4);
     ASSERT_EQ(plan.count(), 4u);
     std::vector<int64_t> boundaries;
     for (std::size_t k = 1; k <= 3; ++k)
@@ -159,35 +285,23 @@ TEST_F(ParallelEncodeTest, JoinsCostNoQuality)
     const std::vector<double> source = musicLike(frames, clicks);
     writeFile(path("in.wav"), wavOf(source));
 
-    const DecodedAudio single = decodeMp3(encode(path("in.wav"), 1, {}, "one.mp3"));
-    const DecodedAudio joined = decodeMp3(encode(path("in.wav"), 4, {}, "four.mp3"));
-    ASSERT_EQ(single.frames(), static_cast<std::size_t>(frames));
-    ASSERT_EQ(joined.frames(), static_cast<std::size_t>(frames));
-    EXPECT_NE(single.samples, joined.samples);  // the joins did happen
+    const Bytes single = encode(path("in.wav"), 1, {}, "one.mp3");
+    const Bytes joined = encode(path("in.wav"), 4, {}, "four.mp3");
+    const DecodedAudio decodedSingle = decodeMp3(single);
+    const DecodedAudio decodedJoined = decodeMp3(joined);
+    ASSERT_EQ(decodedSingle.frames(), static_cast<std::size_t>(frames));
+    ASSERT_EQ(decodedJoined.frames(), static_cast<std::size_t>(frames));
+    EXPECT_NE(decodedSingle.samples, decodedJoined.samples);  // the joins did happen
 
-    double signal = 0;
-    for (double s : source)
-        signal += s * s;
-    const double snrSingle = 10 * std::log10(signal / squaredError(single, source, 0, frames));
-    const double snrJoined = 10 * std::log10(signal / squaredError(joined, source, 0, frames));
-    EXPECT_NEAR(snrJoined, snrSingle, 0.1);
-
-    // 20 ms windows around every frame start where a join may fall.
-    constexpr int64_t kHalfWindow = kRate / 100;
-    for (int64_t b : boundaries) {
-        for (int64_t frame = b; frame <= b + static_cast<int64_t>(gogo::ChunkPlan::kOverlap); ++frame) {
-            const int64_t centre = frame * kFrameSamples - kCodecDelay;
-            const double one = squaredError(single, source, centre - kHalfWindow, centre + kHalfWindow);
-            const double many = squaredError(joined, source, centre - kHalfWindow, centre + kHalfWindow);
-            EXPECT_LE(10 * std::log10((many + 1e-12) / (one + 1e-12)), 2.0) << "frame " << frame;
-        }
-    }
+    expectJoinsAsGood(measureJoins(source, {}, {}, 4, single, joined));
 }
 
 // Hard material for the joins: dense noise that drains the bit reservoir at
-// VBR's top rate, and rates whose frames are too small for an info tag.
+// VBR's top rate, rates whose frames are too small for an info tag, noise
+// bursts on four threads, a square wave whose single encodes differ widely.
 struct HardCase {
     const char *name;
+    int processors;
     int rate;
     int channels;
     double seconds;
@@ -221,6 +335,17 @@ std::vector<double> whiteNoise(int, int channels, int64_t frames)
     return samples;
 }
 
+// Full scale, 110 Hz.
+std::vector<double> squareWave(int rate, int channels, int64_t frames)
+{
+    std::vector<double> samples;
+    for (int64_t i = 0; i < frames; ++i) {
+        const double v = std::fmod(static_cast<double>(i) * 110 / rate, 1.0) < 0.5 ? 1.0 : -1.0;
+        samples.insert(samples.end(), static_cast<std::size_t>(channels), v);
+    }
+    return samples;
+}
+
 std::vector<double> sweep(int rate, int channels, int64_t frames)
 {
     std::vector<double> samples;
@@ -231,23 +356,6 @@ std::vector<double> sweep(int rate, int channels, int64_t frames)
         samples.insert(samples.end(), static_cast<std::size_t>(channels), v);
     }
     return samples;
-}
-
-// Squared error of `decoded` against the source, sample frames [from, to)
-// of the source; a stream without an info tag still holds the codec delay.
-double errorOver(const DecodedAudio &decoded, const std::vector<double> &source, int channels, int64_t delay,
-                 int64_t from, int64_t to)
-{
-    double error = 0;
-    const auto total = static_cast<int64_t>(source.size()) / channels;
-    for (int64_t i = std::max<int64_t>(0, from); i < std::min(to, total); ++i)
-        for (int c = 0; c < channels; ++c) {
-            const auto at = static_cast<std::size_t>((i + delay) * channels + c);
-            const double d = (at < decoded.samples.size() ? decoded.samples[at] : 0.0)
-                             - source[static_cast<std::size_t>(i * channels + c)];
-            error += d * d;
-        }
-    return error;
 }
 
 // The bytes of a frame that say what it plays: all but main_data_begin and the CRC word.
@@ -265,7 +373,7 @@ Bytes audioOf(const gogo::Mp3Frame &frame)
 class ParallelHardMaterialTest : public ParallelEncodeTest, public ::testing::WithParamInterface<HardCase> {};
 
 // Split or not, the encode succeeds; up to the first join the frames are the
-// single encoder's; the joins cost no quality.
+// single encoder's; after it they are as good.
 TEST_P(ParallelHardMaterialTest, SplitEncodeIsTheSingleEncodersUpToTheJoinAndAsGoodAfter)
 {
     const HardCase &c = GetParam();
@@ -277,48 +385,32 @@ TEST_P(ParallelHardMaterialTest, SplitEncodeIsTheSingleEncodersUpToTheJoinAndAsG
     writeFile(path("in.wav"), wavOf(source, coding));
 
     const Bytes single = encode(path("in.wav"), 1, c.items, "one.mp3");
-    const Bytes split = encode(path("in.wav"), 2, c.items, "two.mp3");
-    EXPECT_EQ(decoderComplaints(path("two.mp3")), "");
+    const Bytes split = encode(path("in.wav"), c.processors, c.items, "split.mp3");
+    EXPECT_EQ(decoderComplaints(path("split.mp3")), "");
 
     std::vector<gogo::Mp3Frame> one;
-    std::vector<gogo::Mp3Frame> two;
+    std::vector<gogo::Mp3Frame> joined;
     gogo::FrameSplitter().append(single, one);
-    gogo::FrameSplitter().append(split, two);
-    ASSERT_EQ(two.size(), one.size());
-    const int frameSamples = c.rate >= 32000 ? 1152 : 576;
-    const bool tagged = one.size() > static_cast<std::size_t>((frames + 576 + frameSamples - 1) / frameSamples + 1);
-    const gogo::ChunkPlan plan(static_cast<std::uint64_t>((frames + frameSamples - 1) / frameSamples), 2);
-    ASSERT_EQ(plan.count(), 2u);
-    const std::size_t firstJoin = plan.boundary(1) + (tagged ? 1 : 0);
+    gogo::FrameSplitter().append(split, joined);
+    ASSERT_EQ(joined.size(), one.size());
+    // Only a stream with an info tag decodes to the source's length.
+    const bool tagged = decodeMp3(single).frames() == static_cast<std::size_t>(frames);
+    const std::size_t firstJoin = planFor(frames, c.rate, c.processors).boundary(1) + (tagged ? 1 : 0);
     for (std::size_t i = tagged ? 1 : 0; i < firstJoin; ++i)
-        ASSERT_EQ(audioOf(two[i]), audioOf(one[i])) << "frame " << i;
+        ASSERT_EQ(audioOf(joined[i]), audioOf(one[i])) << "frame " << i;
 
-    const DecodedAudio decodedOne = decodeMp3(single);
-    const DecodedAudio decodedTwo = decodeMp3(split);
-    ASSERT_EQ(decodedTwo.frames(), decodedOne.frames());
-    const int64_t delay = tagged ? 0 : kCodecDelay;
-    double signal = 0;
-    for (double s : source)
-        signal += s * s;
-    EXPECT_NEAR(10 * std::log10(signal / errorOver(decodedTwo, source, c.channels, delay, 0, frames)),
-                10 * std::log10(signal / errorOver(decodedOne, source, c.channels, delay, 0, frames)), 0.1);
-    // At low rates the windows around a join scatter a few dB both ways.
-    const double bound = c.rate >= 32000 ? 2.0 : 6.0;
-    const int64_t halfWindow = c.rate / 100;
-    for (std::uint64_t frame = plan.boundary(1); frame <= plan.boundary(1) + gogo::ChunkPlan::kOverlap; ++frame) {
-        const int64_t centre = static_cast<int64_t>(frame) * frameSamples - kCodecDelay;
-        const double a = errorOver(decodedOne, source, c.channels, delay, centre - halfWindow, centre + halfWindow);
-        const double b = errorOver(decodedTwo, source, c.channels, delay, centre - halfWindow, centre + halfWindow);
-        EXPECT_LE(10 * std::log10((b + 1e-12) / (a + 1e-12)), bound) << "frame " << frame;
-    }
+    expectJoinsAsGood(measureJoins(source, coding, c.items, c.processors, single, split));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Material, ParallelHardMaterialTest,
-    ::testing::Values(HardCase{"noiseAndNearSilenceV0", 44100, 2, 4.0, {{GOGO_ITEM_VBR, 0}}, noiseAndNearSilence},
-                      HardCase{"whiteNoiseV0", 44100, 2, 3.4, {{GOGO_ITEM_VBR, 0}}, whiteNoise},
-                      HardCase{"sweepMono22kAt32", 22050, 1, 6.0, {{GOGO_ITEM_BITRATE, 32}}, sweep},
-                      HardCase{"noiseStereo16kAt32", 16000, 2, 10.0, {{GOGO_ITEM_BITRATE, 32}}, whiteNoise}));
+    ::testing::Values(HardCase{"noiseAndNearSilenceV0", 2, 44100, 2, 4.0, {{GOGO_ITEM_VBR, 0}}, noiseAndNearSilence},
+                      HardCase{"whiteNoiseV0", 2, 44100, 2, 3.4, {{GOGO_ITEM_VBR, 0}}, whiteNoise},
+                      HardCase{"sweepMono22kAt32", 2, 22050, 1, 6.0, {{GOGO_ITEM_BITRATE, 32}}, sweep},
+                      HardCase{"noiseStereo16kAt32", 2, 16000, 2, 10.0, {{GOGO_ITEM_BITRATE, 32}}, whiteNoise},
+                      HardCase{
+                          "noiseBursts48kAt128", 4, 48000, 2, 12.0, {{GOGO_ITEM_BITRATE, 128}}, noiseAndNearSilence},
+                      HardCase{"squareMonoV2", 2, 44100, 1, 12.0, {{GOGO_ITEM_VBR, 2}}, squareWave}));
 
 // The containers around a joined stream: RIFF WAVE sizes and sample count
 // of the joined stream; a device takes it without the info tag.
