@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace gogo {
 namespace {
@@ -67,10 +68,22 @@ template <typename Sample>
 double magnitudeOf(const void *samples, std::size_t count, double fullScale)
 {
     const auto *values = static_cast<const Sample *>(samples);
-    double highest = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        highest = std::max(highest, std::abs(static_cast<double>(values[i])));
-    return highest / fullScale;
+    if constexpr (std::is_integral_v<Sample>) {
+        // The lowest and the highest apart, in the samples' own type: it
+        // vectorises, and the lowest has no positive twin.
+        Sample lowest = 0;
+        Sample highest = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            lowest = std::min(lowest, values[i]);
+            highest = std::max(highest, values[i]);
+        }
+        return std::max(-static_cast<double>(lowest), static_cast<double>(highest)) / fullScale;
+    } else {
+        Sample highest = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            highest = std::max(highest, std::abs(values[i]));
+        return static_cast<double>(highest) / fullScale;
+    }
 }
 
 }  // namespace

@@ -32,18 +32,18 @@ template <typename Sample>
 void spread(const SampleBlock &block, int channels, bool toMono, float scale, float *left, float *right)
 {
     const auto *samples = static_cast<const Sample *>(block.samples);
-    for (std::size_t i = 0; i < block.frames; ++i) {
-        if (channels == 1) {
+    const std::size_t frames = block.frames;
+    if (channels == 1) {
+        for (std::size_t i = 0; i < frames; ++i)
             left[i] = static_cast<float>(samples[i]) * scale;
-            continue;
-        }
-        const float l = static_cast<float>(samples[2 * i]) * scale;
-        const float r = static_cast<float>(samples[2 * i + 1]) * scale;
-        if (toMono)
-            left[i] = (l + r) * 0.5f;
-        else {
-            left[i] = l;
-            right[i] = r;
+    } else if (toMono) {
+        for (std::size_t i = 0; i < frames; ++i)
+            left[i] =
+                (static_cast<float>(samples[2 * i]) * scale + static_cast<float>(samples[2 * i + 1]) * scale) * 0.5f;
+    } else {
+        for (std::size_t i = 0; i < frames; ++i) {
+            left[i] = static_cast<float>(samples[2 * i]) * scale;
+            right[i] = static_cast<float>(samples[2 * i + 1]) * scale;
         }
     }
 }
