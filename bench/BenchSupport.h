@@ -14,6 +14,12 @@ namespace bench {
 // terminal) and returns its resource usage; throws unless it exits with 0.
 rusage runChild(const std::vector<std::string> &arguments);
 
+// User and system time of a usage, in seconds.
+double processorSeconds(const rusage &usage);
+
+// The middle value (the mean of the two middle ones for an even count).
+double median(std::vector<double> values);
+
 // The line of /proc/loadavg.
 std::string loadAverage();
 

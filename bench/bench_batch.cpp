@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 #include "CdAudioWav.h"
 #include "GogoTea.h"
+#include "HeapReuse.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -76,6 +77,8 @@ int main(int argc, char **argv)
     const int clips = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     const double clipSeconds = argc > 2 ? std::max(0.01, std::atof(argv[2])) : 0.1;
     const int repetitions = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    // As the window program does.
+    keepFreedHeapForReuse();
     QCoreApplication app(argc, argv);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bench_batch." + std::to_string(getpid()));

@@ -7,6 +7,7 @@
 #include "FileNames.h"
 #include "GogoTea.h"
 #include "GuardedApplication.h"
+#include "HeapReuse.h"
 #include "InputFiles.h"
 #include "JsonView.h"
 #include "LocalEngine.h"
@@ -139,6 +140,8 @@ int runWorker(QCoreApplication &app, TGogoTea &encoder, const CliOptions &option
 
 int main(int argc, char **argv)
 {
+    // A LAME encoder a file: the next file takes the memory of the last.
+    keepFreedHeapForReuse();
     openClosedStandardDescriptors();
     const QStringList arguments = argumentsOf(argc, argv);
     platform::GuardedApplication<QCoreApplication> app(argc, argv);

@@ -15,6 +15,8 @@ namespace {
 // Joins that fail in a row before the encoder before goes on alone: content
 // on which encoders started apart do not meet again.
 constexpr std::size_t kFailedJoinsToGoAlone = 2;
+// Samples a channel in the shortest MP3 frame (MPEG-2 and 2.5).
+constexpr std::size_t kShortestFrameSamples = 576;
 
 int workersFor(const EncoderSettings &settings)
 {
@@ -50,6 +52,10 @@ std::unique_ptr<Encode> ParallelEncodeJob::create(const EncoderSettings &setting
             return nullptr;
         // Only a file can be encoded again from its start if a join goes wrong.
         if (destinationKind(*settings.destination) != DestinationKind::File)
+            return nullptr;
+        // Too short for two chunks even in the shortest frames: no encoder
+        // need be set up to learn the frame length.
+        if (ChunkPlan(framesOf(*source, kShortestFrameSamples), workersFor(settings)).count() < 2)
             return nullptr;
         const LameSession probe(settings, source->format(), false);
         // Frames line up with the source's samples only when LAME does not resample.

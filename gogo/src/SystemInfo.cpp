@@ -9,8 +9,9 @@
 #endif
 
 namespace gogo {
+namespace {
 
-uint32_t processorUnits()
+uint32_t readProcessorUnits()
 {
     uint32_t units = 0;
 #if defined(__i386__) || defined(__x86_64__)
@@ -28,6 +29,16 @@ uint32_t processorUnits()
             units |= GOGO_UNIT_EX_3DNOW;
     }
 #endif
+    return units;
+}
+
+}  // namespace
+
+uint32_t processorUnits()
+{
+    // Asked for at every file; in a virtual machine each cpuid leaves the
+    // guest, and the answer never changes.
+    static const uint32_t units = readProcessorUnits();
     return units;
 }
 
