@@ -214,9 +214,10 @@ public:
         for (std::size_t s = 0; s < stretches_; ++s)
             if (!fill(feed, s, batch))
                 return false;
+        // Whole vectors from the lanes' samples: element stores would stall the filter's loads.
         for (std::size_t i = 0; i < batch; ++i)
-            for (std::size_t lane = 0; lane < kLanes; ++lane)
-                buffers_->in[i][lane] = lanes_[lane][i];
+            buffers_->in[i] = Lanes{lanes_[0][i], lanes_[1][i], lanes_[2][i], lanes_[3][i],
+                                    lanes_[4][i], lanes_[5][i], lanes_[6][i], lanes_[7][i]};
         filter(state_, coefficients_, buffers_->in, buffers_->out, batch);
         countBlocks(batch);
         at_ += static_cast<std::int64_t>(batch);
