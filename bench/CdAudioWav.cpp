@@ -13,7 +13,7 @@ void putLe(std::ofstream &out, std::uint32_t value, int bytes)
         out.put(static_cast<char>(value >> (8 * i)));
 }
 
-void writeCdAudioHeader(std::ofstream &out, std::uint64_t dataBytes)
+void writeStereoHeader(std::ofstream &out, int rate, std::uint64_t dataBytes)
 {
     out.write("RIFF", 4);
     putLe(out, static_cast<std::uint32_t>(dataBytes + 36), 4);
@@ -21,12 +21,17 @@ void writeCdAudioHeader(std::ofstream &out, std::uint64_t dataBytes)
     putLe(out, 16, 4);
     putLe(out, 1, 2);
     putLe(out, CdChannels, 2);
-    putLe(out, CdRate, 4);
-    putLe(out, CdRate * CdChannels * 2, 4);
+    putLe(out, static_cast<std::uint32_t>(rate), 4);
+    putLe(out, static_cast<std::uint32_t>(rate * CdChannels * 2), 4);
     putLe(out, CdChannels * 2, 2);
     putLe(out, 16, 2);
     out.write("data", 4);
     putLe(out, static_cast<std::uint32_t>(dataBytes), 4);
+}
+
+void writeCdAudioHeader(std::ofstream &out, std::uint64_t dataBytes)
+{
+    writeStereoHeader(out, CdRate, dataBytes);
 }
 
 void putCdAudioFrame(std::ofstream &out, double left, double right)

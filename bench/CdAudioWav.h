@@ -1,6 +1,6 @@
 #pragma once
 
-// The WAV files the benchmarks encode: 16-bit stereo PCM at 44100 Hz.
+// The WAV files the benchmarks encode: 16-bit stereo PCM, most at 44100 Hz.
 
 #include <cstdint>
 #include <fstream>
@@ -13,7 +13,9 @@ inline constexpr int CdChannels = 2;
 
 // Writes `value` little-endian in `bytes` bytes.
 void putLe(std::ofstream &out, std::uint32_t value, int bytes);
-// The 44-byte header of a file holding `dataBytes` of samples.
+// The 44-byte header of a file holding `dataBytes` of 16-bit stereo samples at `rate`.
+void writeStereoHeader(std::ofstream &out, int rate, std::uint64_t dataBytes);
+// The same at 44100 Hz.
 void writeCdAudioHeader(std::ofstream &out, std::uint64_t dataBytes);
 // One sample frame, both channels given in full scale -1 to 1 (clipped).
 void putCdAudioFrame(std::ofstream &out, double left, double right);

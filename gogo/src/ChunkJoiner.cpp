@@ -14,14 +14,19 @@ void ChunkJoiner::add(std::size_t k, EncodedChunk chunk)
         take(0, std::move(chunk), 0);
         return;
     }
-    const std::optional<JoinPoint> point = joinPoint(chunk);
-    if (!point) {
-        continueInstead(k);
+    if (const std::optional<JoinPoint> point = joinPoint(chunk)) {
+        holdTail(point->held);
+        take(k, std::move(chunk), point->at);
+        continuedInARow_ = 0;
         return;
     }
-    holdTail(point->held);
-    take(k, std::move(chunk), point->at);
-    continuedInARow_ = 0;
+    if (const std::optional<std::size_t> at = joinLater(k, chunk)) {
+        take(k, std::move(chunk), *at);
+        ++continued_;
+        continuedInARow_ = 0;
+        return;
+    }
+    continueInstead(k);
 }
 
 namespace {
@@ -62,6 +67,32 @@ std::optional<ChunkJoiner::JoinPoint> ChunkJoiner::joinPoint(const EncodedChunk 
         previous = &tail_.frames[held];
     }
     return best;
+}
+
+bool ChunkJoiner::joinsAt(const EncodedChunk &next, std::size_t at) const
+{
+    return at < next.frames.size() && framesFollow(*packer_.last(), next.frames[at])
+           && packer_.fitInTurn(std::span(next.frames).subspan(at));
+}
+
+std::optional<std::size_t> ChunkJoiner::joinLater(std::size_t k, const EncodedChunk &next)
+{
+    if (!tail_.encoder)
+        return std::nullopt;
+    holdTail(tail_.frames.size());
+    // Past the next boundary the frames belong to the next join.
+    const std::uint64_t end = k + 1 < plan_.count() ? plan_.boundary(k + 1) : ChunkSpan::kToEnd;
+    for (std::uint64_t frame = tail_.firstFrame; frame < end; ++frame) {
+        const auto at = static_cast<std::size_t>(frame - next.firstFrame);
+        if (joinsAt(next, at))
+            return at;
+        std::vector<Mp3Frame> made = tail_.encoder->continueTo(frame + 1);
+        if (made.empty())
+            break;
+        packer_.add(std::move(made.front()));
+        tail_.firstFrame = frame + 1;
+    }
+    return std::nullopt;
 }
 
 void ChunkJoiner::continueInstead(std::size_t k)

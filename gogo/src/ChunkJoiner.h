@@ -14,8 +14,9 @@ namespace gogo {
 // the frames before it leave (a VBR frame may grow to fit). A frame where
 // both encoders made the same audio from the same reservoir is taken first,
 // then one with the same audio, then the earliest. Where no frame of the
-// overlap joins, the encoder of the frames before goes on over chunk k: it
-// makes what one encoder would, at the cost of that chunk.
+// overlap joins, the encoder of the frames before goes on, making what one
+// encoder would, only until chunk k's frames can follow it; where none can
+// before the next boundary, over all of chunk k.
 class ChunkJoiner {
 public:
     ChunkJoiner(const ChunkPlan &plan, MainDataPacker &packer);
@@ -30,7 +31,8 @@ public:
     // Lets go of the encoder kept for the next join, once there is none.
     void dropEncoder() { tail_.encoder.reset(); }
 
-    // Chunks made by the encoder before, in all and in a row up to the last.
+    // Chunks the encoder before went on into, in all; and chunks it made
+    // whole, in a row up to the last.
     std::size_t continued() const { return continued_; }
     std::size_t continuedInARow() const { return continuedInARow_; }
 
@@ -41,6 +43,12 @@ private:
     };
 
     std::optional<JoinPoint> joinPoint(const EncodedChunk &next) const;
+    // True when the next chunk's frames from index `at` on can follow the frames given so far.
+    bool joinsAt(const EncodedChunk &next, std::size_t at) const;
+    // Where no frame of the overlap joins: the encoder before goes on a frame
+    // at a time until the chunk's frames can follow; the index in them where
+    // they do, nullopt when none before the next boundary does.
+    std::optional<std::size_t> joinLater(std::size_t k, const EncodedChunk &next);
     void holdTail(std::size_t frames);
     // Gives chunk k's frames from `from` up to the next boundary; keeps the rest.
     void take(std::size_t k, EncodedChunk chunk, std::size_t from);

@@ -6,6 +6,7 @@
 #include "LameSession.h"
 
 #include <algorithm>
+#include <optional>
 #include <pthread.h>
 #include <system_error>
 
@@ -45,7 +46,8 @@ std::unique_ptr<Encode> ParallelEncodeJob::create(const EncoderSettings &setting
     if (workersFor(settings) < 2 || !path || !settings.destination)
         return nullptr;
     std::unique_ptr<FileSource> source;
-    std::size_t frameSamples = 0;
+    std::optional<StreamInfo> stream;
+    float inputScale = 1;
     try {
         source = std::make_unique<FileSource>(*path);
         if (sameExistingFile(*path, *settings.destination))
@@ -61,23 +63,25 @@ std::unique_ptr<Encode> ParallelEncodeJob::create(const EncoderSettings &setting
         // Frames line up with the source's samples only when LAME does not resample.
         if (probe.streamInfo().sampleRate != source->format().sampleRate)
             return nullptr;
-        frameSamples = probe.frameSamples();
+        stream = probe.streamInfo();
+        inputScale = probe.inputScale();
     } catch (const GogoError &) {
         return nullptr;  // the single encoder finds the same fault and reports it
     }
+    const auto frameSamples = static_cast<std::size_t>(stream->frameSamples);
     if (ChunkPlan(framesOf(*source, frameSamples), workersFor(settings)).count() < 2)
         return nullptr;
-    return std::unique_ptr<Encode>(new ParallelEncodeJob(settings, std::move(source), frameSamples));
+    return std::unique_ptr<Encode>(new ParallelEncodeJob(settings, std::move(source), *stream, inputScale));
 }
 
 ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::unique_ptr<FileSource> source,
-                                     std::size_t frameSamples)
+                                     const StreamInfo &stream, float inputScale)
     : settings_(settings)
     , chunkSettings_(settings)
     , source_(std::move(source))
-    , frameSamples_(frameSamples)
-    , plan_(framesOf(*source_, frameSamples), workersFor(settings))
-    , frameTotal_(stepCount(source_->totalFrames(), frameSamples))
+    , frameSamples_(static_cast<std::size_t>(stream.frameSamples))
+    , plan_(framesOf(*source_, frameSamples_), workersFor(settings))
+    , frameTotal_(stepCount(source_->totalFrames(), frameSamples_))
     , tag_(encodeTag(settings, source_.get(), true))
     , packer_(growthCeilingKbps(settings),
               [this](std::span<const unsigned char> frame) {
@@ -88,15 +92,14 @@ ParallelEncodeJob::ParallelEncodeJob(const EncoderSettings &settings, std::uniqu
     , joiner_(plan_, packer_)
     , window_(2 * static_cast<std::size_t>(workersFor(settings)))
 {
-    const LameSession lame(settings, source_->format(), true);
     chunkSettings_.replayGain = false;
     if (settings.replayGain)
-        loudness_ = std::make_unique<TrackLoudness>(*source_, lame, plan_);
+        loudness_ = std::make_unique<TrackLoudness>(*source_, stream, inputScale, plan_);
     // Created last, so that a refused setting leaves no file behind.
     output_ = openOutput(*settings.destination, DestinationKind::File);
     if (tag_)
         output_->append(tag_->bytes());
-    container_ = makeContainerWriter(settings.outputFormat, lame.streamInfo());
+    container_ = makeContainerWriter(settings.outputFormat, stream);
     container_->begin(*output_);
 }
 

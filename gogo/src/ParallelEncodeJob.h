@@ -8,6 +8,7 @@
 #include "FileSource.h"
 #include "Id3Tag.h"
 #include "InfoTag.h"
+#include "LameSession.h"
 #include "MainDataPacker.h"
 #include "OutputFile.h"
 #include "SchedulingFollower.h"
@@ -47,7 +48,9 @@ public:
     bool encodeNextFrame() override;
 
 private:
-    ParallelEncodeJob(const EncoderSettings &settings, std::unique_ptr<FileSource> source, std::size_t frameSamples);
+    // `stream` and `inputScale`: what LAME makes of the settings, asked once by create().
+    ParallelEncodeJob(const EncoderSettings &settings, std::unique_ptr<FileSource> source, const StreamInfo &stream,
+                      float inputScale);
 
     // Started from the first step, on the thread that drives the encode, so
     // that they begin with its scheduling. Returns false when none could start.

@@ -74,15 +74,16 @@ std::uint64_t lameAnalysedSamples(std::uint64_t samples, const StreamInfo &strea
     return delayed + padding + kPastLastFrame + blockSamples;
 }
 
-TrackLoudness::TrackLoudness(const FileSource &source, const LameSession &lame, const ChunkPlan &plan)
+TrackLoudness::TrackLoudness(const FileSource &source, const StreamInfo &stream, float inputScale,
+                             const ChunkPlan &plan)
     : source_(source)
     , lameChannels_(encodedChannels(source.format()))
-    , toMono_(lameChannels_ == 2 && lame.streamInfo().channels == 1)
-    , scale_(lame.inputScale())
-    , analysis_(lame.streamInfo().sampleRate, lame.streamInfo().channels)
+    , toMono_(lameChannels_ == 2 && stream.channels == 1)
+    , scale_(inputScale)
+    , analysis_(stream.sampleRate, stream.channels)
     , plan_(plan)
-    , frameSamples_(lame.frameSamples())
-    , blocks_(lameAnalysedSamples(source.totalFrames().value_or(0), lame.streamInfo(), analysis_.blockSamples())
+    , frameSamples_(static_cast<std::uint64_t>(stream.frameSamples))
+    , blocks_(lameAnalysedSamples(source.totalFrames().value_or(0), stream, analysis_.blockSamples())
               / analysis_.blockSamples())
     , progress_(plan.count(), Progress::Open)
 {}

@@ -20,8 +20,8 @@ namespace gogo {
 // analyses, and the blocks of all chunks add up to the file's.
 class TrackLoudness {
 public:
-    // `lame`: an encoder set up as the chunks' are.
-    TrackLoudness(const FileSource &source, const LameSession &lame, const ChunkPlan &plan);
+    // `stream` and `inputScale`: what LAME makes of the source (LameSession).
+    TrackLoudness(const FileSource &source, const StreamInfo &stream, float inputScale, const ChunkPlan &plan);
 
     using KeepGoing = std::function<bool()>;
     // Measures chunk k's blocks, unless another thread has or does; safe from

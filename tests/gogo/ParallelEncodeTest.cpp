@@ -412,6 +412,102 @@ INSTANTIATE_TEST_SUITE_P(
                           "noiseBursts48kAt128", 4, 48000, 2, 12.0, {{GOGO_ITEM_BITRATE, 128}}, noiseAndNearSilence},
                       HardCase{"squareMonoV2", 2, 44100, 1, 12.0, {{GOGO_ITEM_VBR, 2}}, squareWave}));
 
+// Noise in bursts every 1.5 s, `shared` of it alike in every channel.
+struct Bursts {
+    unsigned seed;
+    double phase;   // seconds into the first period
+    double length;  // seconds
+    double loud;
+    double floor;
+    double shared;
+};
+
+std::vector<double> bursts(const Bursts &b, int rate, int channels, int64_t frames)
+{
+    std::mt19937 random(b.seed);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<double> samples;
+    for (int64_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double gain = std::fmod(t + b.phase, 1.5) < b.length ? b.loud : b.floor;
+        const double common = noise(random);
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(gain * (b.shared * common + (1 - b.shared) * noise(random)));
+    }
+    return samples;
+}
+
+// White noise in half-second bursts, near-silence between.
+std::vector<double> noiseBursts(int rate, int channels, int64_t frames)
+{
+    return bursts({777, 0, 0.5, 0.9, 0.018, 0}, rate, channels, frames);
+}
+
+// Bursts nearly alike in every channel over a floor a tenth as loud.
+std::vector<double> burstsOnAFloor(int rate, int channels, int64_t frames)
+{
+    return bursts({2, 0.446, 0.465, 1.0, 0.1, 0.9}, rate, channels, frames);
+}
+
+// The index of the first frame whose audio differs between the two streams
+// (the info tag frame left out), or the frame count where none does.
+std::size_t firstDifferentFrame(const Bytes &a, const Bytes &b)
+{
+    std::vector<gogo::Mp3Frame> one;
+    std::vector<gogo::Mp3Frame> two;
+    gogo::FrameSplitter().append(a, one);
+    gogo::FrameSplitter().append(b, two);
+    std::size_t i = 1;
+    while (i < one.size() && i < two.size() && audioOf(one[i]) == audioOf(two[i]))
+        ++i;
+    return i;
+}
+
+class ParallelLateJoinTest : public ParallelEncodeTest, public ::testing::WithParamInterface<HardCase> {};
+
+// Material on which the second chunk's encoder has more reservoir than any
+// join in the overlap leaves, and spends it a few frames on: the encoder
+// before goes on past the overlap, but only for a few frames, not over the
+// whole chunk (which would make the rest of the stream the single
+// encoder's). The stream is whole and the same every time.
+TEST_P(ParallelLateJoinTest, AJoinThatFailsInTheOverlapCostsAFewFramesNotTheChunk)
+{
+    const HardCase &c = GetParam();
+    const auto frames = static_cast<int64_t>(c.seconds * c.rate);
+    SampleCoding coding;
+    coding.rate = c.rate;
+    coding.channels = c.channels;
+    const std::vector<double> source = c.signal(c.rate, c.channels, frames);
+    writeFile(path("in.wav"), wavOf(source, coding));
+
+    const Bytes single = encode(path("in.wav"), 1, c.items, "one.mp3");
+    const Bytes split = encode(path("in.wav"), c.processors, c.items, "two.mp3");
+    EXPECT_EQ(encode(path("in.wav"), c.processors, c.items, "again.mp3"), split);
+    EXPECT_EQ(decoderComplaints(path("two.mp3")), "");
+    const SourceComparison compare(source, c.rate, c.channels);
+    const LinedUp one = compare.lineUp(single);
+    const LinedUp two = compare.lineUp(split);
+    ASSERT_EQ(two.audio.frames(), static_cast<std::size_t>(frames));
+
+    const gogo::ChunkPlan plan = planFor(frames, c.rate, c.processors);
+    ASSERT_EQ(plan.count(), 2u);
+    // Counted with the info tag frame.
+    const std::size_t overlapEnd = plan.boundary(1) + gogo::ChunkPlan::kOverlap + 1;
+    const std::size_t joined = firstDifferentFrame(single, split);
+    EXPECT_GE(joined, overlapEnd);
+    EXPECT_LT(joined, overlapEnd + 32);
+
+    // As good as one encoder's, overall and in 20 ms around the join.
+    EXPECT_NEAR(compare.snrDb(two), compare.snrDb(one), 0.1);
+    EXPECT_LE(compare.windowDb(one, two, static_cast<int64_t>(joined - 1)), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Material, ParallelLateJoinTest,
+    ::testing::Values(HardCase{"noiseBurstsV0", 2, 44100, 2, 10.0, {{GOGO_ITEM_VBR, 0}}, noiseBursts},
+                      HardCase{
+                          "burstsOnAFloor48kAt128", 2, 48000, 2, 10.0, {{GOGO_ITEM_BITRATE, 128}}, burstsOnAFloor}));
+
 // The containers around a joined stream: RIFF WAVE sizes and sample count
 // of the joined stream; a device takes it without the info tag.
 TEST_F(ParallelEncodeTest, JoinedStreamGoesIntoEveryContainer)

@@ -330,25 +330,31 @@ EncodedChunk chunkOf(const std::vector<Mp3Frame> &frames, const ChunkPlan &plan,
     return c;
 }
 
-enum class Obstacle {
-    None,
-    OneJoin,   // chunk 2's overlap opens with windows the frames before cannot lead into
-    EveryJoin  // likewise every chunk's
+// Chunks whose first frames no frame before can lead into (their first
+// granule's window does not follow): for how many frames from the chunk's
+// boundary, and what that costs.
+struct Obstacle {
+    const char *name;
+    std::vector<std::size_t> chunks;
+    std::uint64_t frames;   // kToEnd: up to the next boundary
+    std::size_t continued;  // chunks the encoder before goes on into
+    bool wholeChunk;        // it makes all of chunk 2; else 3 frames past each overlap
 };
 
-void PrintTo(Obstacle o, std::ostream *os)
+void PrintTo(const Obstacle &o, std::ostream *os)
 {
-    *os << (o == Obstacle::None ? "none" : o == Obstacle::OneJoin ? "oneJoin" : "everyJoin");
+    *os << o.name;
 }
 
 // Four chunks cut from one LAME stream: joined, they are that stream again.
-// Where no frame of an overlap joins, the encoder before goes on over that
-// chunk only: every frame is made once, never a chunk again from the start.
+// Where no frame of an overlap joins, the encoder before goes on only until
+// the chunk's frames can follow it, over that chunk at most: every frame is
+// made once, never a chunk again from the start.
 class ChunkJoinerTest : public ::testing::TestWithParam<Obstacle> {};
 
-TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrTheEncoderBeforeGoesOnOverOneChunk)
+TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrWhereTheEncoderBeforeHasGoneOnToJustEnough)
 {
-    const Obstacle obstacle = GetParam();
+    const Obstacle &obstacle = GetParam();
     const LameOutput lame = encodeWithLame({"cbr", 44100, 2, 128, true, 32, 417}, 8);
     std::vector<Mp3Frame> frames = split(lame.stream);
     frames.erase(frames.begin());  // the info tag frame
@@ -358,9 +364,11 @@ TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrTheEncoderBeforeGoesOnOverOneChunk)
     std::size_t continued = 0;
     const auto chunk = [&](std::size_t k) {
         EncodedChunk c = chunkOf(frames, plan, k, continued);
+        if (std::find(obstacle.chunks.begin(), obstacle.chunks.end(), k) == obstacle.chunks.end())
+            return c;
         const std::uint64_t keepFrom = plan.span(k).keepFrom;
-        const bool blocked = (obstacle == Obstacle::OneJoin && k == 2) || (obstacle == Obstacle::EveryJoin && k > 0);
-        for (std::uint64_t j = plan.boundary(k); blocked && j < plan.boundary(k) + ChunkPlan::kOverlap; ++j)
+        const std::uint64_t end = plan.boundary(k) + std::min(obstacle.frames, plan.boundary(k + 1) - plan.boundary(k));
+        for (std::uint64_t j = plan.boundary(k); j < end; ++j)
             for (int ch = 0; ch < 2; ++ch)
                 c.frames[j - keepFrom].side.granule[0][ch].blockType =
                     blockTypesFollow(frames[j - 1].lastBlockType(ch), 0) ? 2 : 0;
@@ -375,26 +383,26 @@ TEST_P(ChunkJoinerTest, JoinsInTheOverlapOrTheEncoderBeforeGoesOnOverOneChunk)
         ASSERT_NO_THROW(joiner.add(k, chunk(k))) << "chunk " << k;
     packer.finish();
 
-    const std::size_t fallbacks = obstacle == Obstacle::EveryJoin ? 3 : obstacle == Obstacle::None ? 0 : 1;
-    EXPECT_EQ(joiner.continued(), fallbacks);
-    std::size_t expectedMade = 0;
-    if (obstacle == Obstacle::EveryJoin)
-        expectedMade = frames.size() - plan.span(0).keepEnd;
-    else if (fallbacks == 1)
-        expectedMade = plan.span(2).keepEnd - plan.span(1).keepEnd;
-    EXPECT_EQ(continued, expectedMade);
+    EXPECT_EQ(joiner.continued(), obstacle.continued);
+    EXPECT_EQ(joiner.continuedInARow(), 0u);
+    const std::size_t made = obstacle.wholeChunk ? plan.span(2).keepEnd - plan.span(1).keepEnd : 3 * obstacle.continued;
+    EXPECT_EQ(continued, made);
     EXPECT_EQ(gogotest::decodeMp3(out).samples, gogotest::decodeMp3(lame.stream).samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, ChunkJoinerTest,
-                         ::testing::Values(Obstacle::None, Obstacle::OneJoin, Obstacle::EveryJoin));
+                         ::testing::Values(Obstacle{"none", {}, 0, 0, false},
+                                           Obstacle{"oneJoin", {2}, ChunkPlan::kOverlap + 3, 1, false},
+                                           Obstacle{"everyJoin", {1, 2, 3}, ChunkPlan::kOverlap + 3, 3, false},
+                                           Obstacle{"wholeChunk", {2}, ChunkSpan::kToEnd, 1, true}));
 
 // Hand-made VBR frames at 128 kbit/s: chunk 2's encoder saves 40 bytes a
 // frame and fills its reservoir; 12 frames past its boundary it makes a
 // 320 kbit/s frame that takes all 511 bytes of it. The frames before it
 // saved nothing, so no join in the overlap leaves that much: the frame
-// cannot grow past the top rate, and the encoder before goes on instead.
-TEST(ChunkJoinerTopRateTest, AFrameAtTheTopRateThatNoJoinCanFeedFallsBackToTheEncoderBefore)
+// cannot grow past the top rate, and the encoder before goes on instead,
+// through that frame; chunk 2's frames after it fit again.
+TEST(ChunkJoinerTopRateTest, AFrameAtTheTopRateThatNoJoinCanFeedIsTheEncoderBeforesOwn)
 {
     Mp3Frame full = firstAudioFrame({"vbr", 44100, 2, 0, true, 32, 0});
     full.header.bitrateIndex = 9;
@@ -431,7 +439,7 @@ TEST(ChunkJoinerTopRateTest, AFrameAtTheTopRateThatNoJoinCanFeedFallsBackToTheEn
         ASSERT_NO_THROW(joiner.add(k, chunk(k))) << "chunk " << k;
     packer.finish();
     EXPECT_EQ(joiner.continued(), 1u);
-    EXPECT_EQ(continued, plan.span(2).keepEnd - plan.span(1).keepEnd);
+    EXPECT_EQ(continued, 3u);  // the overlap's end up to the top rate frame
     EXPECT_EQ(frames, fills.size());
 }
 
