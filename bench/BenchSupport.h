@@ -23,7 +23,4 @@ double median(std::vector<double> values);
 // The line of /proc/loadavg.
 std::string loadAverage();
 
-// The middle value (the mean of the two middle ones for an even count); 0 for none.
-double median(std::vector<double> values);
-
 }  // namespace bench

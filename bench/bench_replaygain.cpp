@@ -8,7 +8,6 @@
 #include "BenchSupport.h"
 #include "CdAudioWav.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,24 +28,12 @@ struct Cost {
     double processor;
 };
 
-double secondsOf(const timeval &time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
 Cost costOf(const std::vector<std::string> &command)
 {
     const auto start = std::chrono::steady_clock::now();
     const rusage usage = bench::runChild(command);
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime)};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+            bench::processorSeconds(usage)};
 }
 
 void compare(const fs::path &wav, const fs::path &out, const std::string &threads, int pairs)
@@ -76,8 +63,8 @@ void compare(const fs::path &wav, const fs::path &out, const std::string &thread
     }
     std::printf("--threads %s: processor time with ReplayGain %.3f s, without %.3f s (medians); median of the "
                 "pairs' ratios: processor time %.3f, wall time %.3f; load %s\n",
-                threads.c_str(), median(withProcessor), median(withoutProcessor), median(processorRatios),
-                median(wallRatios), bench::loadAverage().c_str());
+                threads.c_str(), bench::median(withProcessor), bench::median(withoutProcessor),
+                bench::median(processorRatios), bench::median(wallRatios), bench::loadAverage().c_str());
     std::fflush(stdout);
 }
 
