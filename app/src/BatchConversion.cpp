@@ -2,6 +2,7 @@
 
 #include "DesktopSession.h"
 #include "EncoderErrors.h"
+#include "ErrorReport.h"
 #include "FileList.h"
 #include "GogoTea.h"
 #include "MessageBoxes.h"
@@ -53,13 +54,12 @@ void BatchConversion::Convert()
     gogo_.SetSourceFile(source);
     total_ = files_.count();
     ended_ = 0;
+    converted_ = 0;
     failures_.clear();
-    current_ = source;
     desktop_.inhibitSleep(QStringLiteral("Converting WAV files to MP3"));
     files_.removeTop();
     status_.setText(0, QStringLiteral("Process file ") + fileNameOf(source));
-    gogo_.SetDestinationFile(destinationPath(source));
-    gogo_.StartEncode();
+    start(source);
 }
 
 void BatchConversion::gogoError(int ErrorCode)
@@ -67,9 +67,12 @@ void BatchConversion::gogoError(int ErrorCode)
     failures_.push_back({current_, encoderErrorText(ErrorCode, gogo_.ErrorCause())});
 }
 
-void BatchConversion::gogoFinish()
+void BatchConversion::gogoFinish(bool IsAborted)
 {
     ++ended_;
+    // A failed file ends aborted too; a stopped one is neither converted nor failed.
+    if (!IsAborted)
+        ++converted_;
     if (files_.isEmpty()) {
         progress_.setPosition(0);
         status_.setText(0, QStringLiteral("Conversion compleate"));
@@ -85,13 +88,17 @@ void BatchConversion::gogoFinish()
 
 void BatchConversion::finishBatch()
 {
-    desktop_.releaseSleep();
-    desktop_.hideProgress();
-    const int failed = static_cast<int>(failures_.size());
+    releaseDesktop();
     if (!window_.isActiveWindow())
         desktop_.notify(QStringLiteral("Conversion compleate"),
-                        QStringLiteral("%1 converted, %2 failed").arg(ended_ - failed).arg(failed));
+                        QStringLiteral("%1 converted, %2 failed").arg(converted_).arg(failures_.size()));
     reportFailures();
+}
+
+void BatchConversion::releaseDesktop()
+{
+    desktop_.releaseSleep();
+    desktop_.hideProgress();
 }
 
 void BatchConversion::reportFailures() const
@@ -108,9 +115,24 @@ void BatchConversion::reportFailures() const
 void BatchConversion::start(const QString &source)
 {
     current_ = source;
-    gogo_.SetSourceFile(source);
-    gogo_.SetDestinationFile(destinationPath(source));
-    gogo_.StartEncode();
+    try {
+        gogo_.SetSourceFile(source);
+        gogo_.SetDestinationFile(destinationPath(source));
+        gogo_.StartEncode();
+    } catch (...) {
+        // A refused file ends the batch: its refusal first, then what failed before it.
+        platform::ErrorReport::show(refusalText());
+        releaseDesktop();
+        reportFailures();
+    }
+}
+
+QString BatchConversion::refusalText() const
+{
+    const QString message = platform::ErrorReport::currentExceptionMessage();
+    // Refused by the library: what it knows of the cause goes beneath the message.
+    const int code = gogo_.EncodeResult();
+    return code == 0 ? message : message + u'\n' + encoderErrorText(code, gogo_.ErrorCause());
 }
 
 void BatchConversion::gogoProgress(int nowFrames, int AllFrames)

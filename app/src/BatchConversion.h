@@ -30,7 +30,8 @@ public:
     // The file under way failed: it is listed when the batch ends. A file
     // stopped with "Stop" is no failure and never comes here.
     void gogoError(int ErrorCode);
-    void gogoFinish();
+    // IsAborted: stopped or failed; the batch goes on with the next row either way.
+    void gogoFinish(bool IsAborted);
 
     // The source with the extension of its file name replaced by ".mp3".
     static QString destinationPath(const QString &source);
@@ -41,8 +42,12 @@ private:
         QString reason;
     };
 
+    // Encodes one file; a file the encoder component refuses ends the batch.
     void start(const QString &source);
+    // Inside a catch block: the refusal's message and the library's reason.
+    QString refusalText() const;
     void finishBatch();
+    void releaseDesktop();
     void reportFailures() const;
 
     FileList &files_;
@@ -51,8 +56,9 @@ private:
     StatusPanels &status_;
     QWidget &window_;
     platform::DesktopSession &desktop_;
-    QString current_;  // the source under way
-    int total_ = 0;    // files of the batch
-    int ended_ = 0;    // of them, done or failed
+    QString current_;    // the source under way
+    int total_ = 0;      // files of the batch
+    int ended_ = 0;      // of them, done, failed or stopped
+    int converted_ = 0;  // of them, done
     std::vector<Failure> failures_;
 };

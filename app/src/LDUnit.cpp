@@ -340,15 +340,14 @@ void Tmain::gogoProgress(TGogoTea *, int nowFrames, int AllFrames)
     batch_->gogoProgress(nowFrames, AllFrames);
 }
 
-// IsAborted is not consulted: every finish goes on with the next row.
 void Tmain::gogoError(TGogoTea *, int ErrorCode)
 {
     batch_->gogoError(ErrorCode);
 }
 
-void Tmain::gogoFinish(TGogoTea *, bool)
+void Tmain::gogoFinish(TGogoTea *, bool IsAborted)
 {
-    batch_->gogoFinish();
+    batch_->gogoFinish(IsAborted);
 }
 
 void Tmain::Exit1Click()

@@ -1,22 +1,54 @@
-// One batch through the real encoder library: three WAV files added,
-// converted, and the MP3 files decoded again.
+// Batches through the real encoder library: three WAV files added,
+// converted, and the MP3 files decoded again; failures, a refused file and
+// a stopped one, with what the desktop is told on a session bus of the test's.
 
 #include "MainWindowFixture.h"
+#include "PrivateSessionBus.h"
 #include "QtPrinters.h"
 
 #include "GogoTea.h"
 #include "Mp3Decoder.h"
 
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QFile>
 #include <QTreeWidget>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
 
 #include <sys/stat.h>
 
 namespace {
 
+// The window's session bus, for the whole program: Qt connects to it once.
+class TestSessionBus : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        bus = std::make_unique<PrivateBus>();
+        ASSERT_FALSE(bus->address().isEmpty()) << "dbus-daemon did not start";
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+    }
+    void TearDown() override { bus.reset(); }
+
+    std::unique_ptr<PrivateBus> bus;
+};
+auto *const sessionBus = static_cast<TestSessionBus *>(::testing::AddGlobalTestEnvironment(new TestSessionBus));
+
 using EndToEnd = MainWindowFixture;
+
+gogotest::Bytes randomBytes(std::size_t count)
+{
+    std::mt19937 generator(25);
+    gogotest::Bytes bytes(count);
+    for (unsigned char &byte : bytes)
+        byte = static_cast<unsigned char>(generator());
+    return bytes;
+}
 
 TEST_F(EndToEnd, ThreeFilesBecomeThreeMp3FilesOfTheirTone)
 {
@@ -75,6 +107,163 @@ TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
     EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/a.mp3")));
     EXPECT_EQ(gogotest::readFile(protectedMp3.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);
+}
+
+const QString kPortalHandle = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
+
+// The desktop's side: the inhibit portal and the notification service
+// played, the task bar listened to.
+class EndToEndOnTheDesktop : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        desktop_ = std::make_unique<QDBusConnection>(sessionBus->bus->connect(QStringLiteral("desktop")));
+        ASSERT_TRUE(desktop_->isConnected());
+        play(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+             [](const QDBusMessage &call) {
+                 if (call.member() == u"Inhibit")
+                     return call.createReply(QVariant::fromValue(QDBusObjectPath(kPortalHandle)));
+                 return call.createReply();
+             });
+        play(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+             [](const QDBusMessage &call) { return call.createReply(QVariant::fromValue(uint32_t{1})); });
+        ASSERT_TRUE(desktop_->connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                      QStringLiteral("Update"), &taskBar, SLOT(update(QDBusMessage))));
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        desktop_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+    }
+
+    void play(const QString &service, const QString &path, RecordingService::Answer answer)
+    {
+        services_.push_back(std::make_unique<RecordingService>(calls, std::move(answer)));
+        ASSERT_TRUE(desktop_->registerVirtualObject(path, services_.back().get(), QDBusConnection::SubPath));
+        ASSERT_TRUE(desktop_->registerService(service));
+    }
+    // The members called so far, as "path member".
+    std::vector<QString> called() const
+    {
+        std::vector<QString> out;
+        for (const QDBusMessage &call : calls)
+            out.push_back(call.path() + u' ' + call.member());
+        return out;
+    }
+    bool taskBarEntryHidden() const
+    {
+        return !taskBar.updates.empty()
+               && !qdbus_cast<QVariantMap>(taskBar.updates.back().at(1))
+                       .value(QStringLiteral("progress-visible"))
+                       .toBool();
+    }
+    // Inhibited once, the request closed, the task-bar entry gone.
+    void expectDesktopReleased()
+    {
+        EXPECT_TRUE(waitUntil([&] { return calls.size() >= 2 && taskBarEntryHidden(); }));
+        EXPECT_EQ(called(), (std::vector<QString>{QStringLiteral("/org/freedesktop/portal/desktop Inhibit"),
+                                                  kPortalHandle + QStringLiteral(" Close")}));
+        EXPECT_TRUE(taskBarEntryHidden());
+    }
+    // The MP3 name of `wav` already taken by a write-protected file.
+    void protectMp3Of(const QString &wav) const
+    {
+        QString mp3 = wav;
+        mp3.replace(QStringLiteral(".wav"), QStringLiteral(".mp3"));
+        gogotest::writeFile(mp3.toStdString(), {'o', 'l', 'd'});
+        ASSERT_EQ(::chmod(QFile::encodeName(mp3).constData(), 0444), 0);
+    }
+    void convert()
+    {
+        click("ToolButton1");
+        window->gogo().SetPriority(ThreadPriorities::tpNormal);
+        click("ToolButton4");
+    }
+
+    std::vector<QDBusMessage> calls;
+    LauncherListener taskBar;
+
+private:
+    std::unique_ptr<QDBusConnection> desktop_;
+    std::vector<std::unique_ptr<RecordingService>> services_;
+};
+
+const QString kRefusal =
+    QStringLiteral("設定に誤りがあります.\nnot a WAV file the encoder can read (PCM or float, mono or stereo)");
+
+// Files fail during their encode, one converts, then the library refuses a
+// file that is no audio: the batch stops there and the rows below stay. The
+// refusal says why, the files that failed before it are listed, and the
+// desktop is no longer kept awake nor shown a progress.
+TEST_F(EndToEndOnTheDesktop, ARefusedFileEndsTheBatchWithTheFailuresBeforeIt)
+{
+    const gogotest::Bytes tone = gogotest::toneWav({2, 44100, 16}, 22050, 440.0);
+    const QString longName(254, u'x');  // its MP3's name is 3 bytes too long
+    chosen << file(QStringLiteral("a_ro.wav"), tone) << file(longName, tone) << file(QStringLiteral("good.wav"), tone)
+           << file(QStringLiteral("corrupt.wav"), randomBytes(60 * 1024)) << file(QStringLiteral("after.wav"), tone);
+    protectMp3Of(chosen[0]);
+    convert();
+
+    ASSERT_TRUE(waitUntil([&] { return shownBoxes().size() >= 2; }));
+    EXPECT_EQ(shownBoxes()[0].caption, QStringLiteral("Lumiq MP3 Encoder"));
+    EXPECT_EQ(shownBoxes()[0].text, kRefusal);
+    EXPECT_EQ(shownBoxes()[1].caption, QStringLiteral("Error!"));
+    EXPECT_EQ(shownBoxes()[1].text,
+              QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected\n"
+                             "%2: writing the output failed: the name is too long for the file system")
+                  .arg(chosen[0], chosen[1]));
+    EXPECT_EQ(panel(0), QStringLiteral("Process file ") + chosen[3]);
+    EXPECT_EQ(captions(), QStringList{"after.wav"});
+    EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/good.mp3")));
+    expectDesktopReleased();
+    EXPECT_EQ(shownBoxes().size(), 2u);
+}
+
+TEST_F(EndToEndOnTheDesktop, ARefusedFirstFileEndsTheBatchAtOnce)
+{
+    chosen << file(QStringLiteral("corrupt.wav"), randomBytes(60 * 1024)) << file(QStringLiteral("after.wav"));
+    convert();
+
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, kRefusal);
+    EXPECT_EQ(panel(0), QStringLiteral("Process file corrupt.wav"));
+    EXPECT_EQ(captions(), QStringList{"after.wav"});
+    expectDesktopReleased();
+}
+
+// The notification counts a stopped file neither as converted nor as failed.
+TEST_F(EndToEndOnTheDesktop, TheNotificationCountsConvertedAndFailedFilesOnly)
+{
+    chosen << file(QStringLiteral("long.wav"), gogotest::toneWav({2, 44100, 16}, 44100 * 120, 440.0))
+           << file(QStringLiteral("good.wav")) << file(QStringLiteral("ro.wav"));
+    protectMp3Of(chosen[2]);
+    QWidget other;  // the window the user went on with
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
+    convert();
+    ASSERT_TRUE(waitUntil([&] { return panel(1).startsWith(u"Progress:"); }));
+    click("ToolButton5");
+    ASSERT_EQ(panel(0), QStringLiteral("Coversion aborted!"));
+
+    const auto notifications = [&] {
+        std::vector<QVariantList> out;
+        for (const QDBusMessage &call : calls)
+            if (call.member() == u"Notify")
+                out.push_back(call.arguments());
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !notifications().empty(); }));
+    EXPECT_EQ(notifications()[0].at(3).toString(), QStringLiteral("Conversion compleate"));
+    EXPECT_EQ(notifications()[0].at(4).toString(), QStringLiteral("1 converted, 1 failed"));
+    EXPECT_FALSE(QFile::exists(folderPath() + QStringLiteral("/long.mp3")));
+    EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/good.mp3")));
+    ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
+    EXPECT_EQ(shownBoxes()[0].text,
+              QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected")
+                  .arg(chosen[2]));
 }
 
 }  // namespace

@@ -2,20 +2,18 @@
 // (a dbus-daemon with the session configuration) where the test plays the
 // desktop's services and records every call and signal it gets.
 #include "DesktopSession.h"
+#include "PrivateSessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusVirtualObject>
-#include <QProcess>
 #include <QTest>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,49 +21,7 @@ using platform::DesktopSession;
 
 namespace {
 
-// Answers every method call on one object path and records it.
-class RecordingService : public QDBusVirtualObject {
-public:
-    using Answer = std::function<QDBusMessage(const QDBusMessage &)>;
-
-    RecordingService(std::vector<QDBusMessage> &calls, Answer answer) : calls_(calls), answer_(std::move(answer)) {}
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        calls_.push_back(message);
-        connection.send(answer_ ? answer_(message) : message.createReply());
-        return true;
-    }
-
-private:
-    std::vector<QDBusMessage> &calls_;
-    Answer answer_;
-};
-
 const QString kPortalHandle = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
-
-// A session bus of the test's own, one per test.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (daemon_.waitForReadyRead(5000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    // A connection of its own under `name`: the desktop's side, or the program's.
-    QDBusConnection connect(const QString &name) const { return QDBusConnection::connectToBus(address_, name); }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
 
 class DesktopSessionTest : public ::testing::Test {
 protected:
@@ -199,16 +155,6 @@ TEST_F(DesktopSessionTest, TheNotificationNamesTheProgramAndItsEntry)
               QStringLiteral("org.wavforge.Wavforge"));
 }
 
-// Signals the task bar reads, caught as a task manager would. QtDBus takes
-// a bus signal only by a slot's name.
-class LauncherListener : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QVariantList> updates;
-public slots:
-    void update(const QDBusMessage &message) { updates.push_back(message.arguments()); }
-};
-
 TEST_F(DesktopSessionTest, ProgressGoesToTheLauncherEntryOfTheDesktopFile)
 {
     LauncherListener listener;
@@ -228,18 +174,34 @@ TEST_F(DesktopSessionTest, ProgressGoesToTheLauncherEntryOfTheDesktopFile)
     EXPECT_FALSE(progress(2).value(QStringLiteral("progress-visible")).toBool());  // gone with the session
 }
 
+std::vector<QString> loggedMessages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    loggedMessages.push_back(message);
+}
+
+// No call is started (its watcher would be a child of the session until it
+// answers) and Qt logs nothing, not even when the session goes.
 TEST(DesktopSessionWithoutBusTest, NothingHappensAndNothingIsSaid)
 {
-    DesktopSession session(
-        {QStringLiteral("org.wavforge.Wavforge"), QStringLiteral("Wavforge"), QStringLiteral("wavforge")},
-        QDBusConnection(QStringLiteral("no bus")));
-    session.inhibitSleep(QStringLiteral("r"));
-    session.notify(QStringLiteral("a"), QStringLiteral("b"));
-    session.showProgress(0.5);
-    session.releaseSleep();
+    loggedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    {
+        DesktopSession session(
+            {QStringLiteral("org.wavforge.Wavforge"), QStringLiteral("Wavforge"), QStringLiteral("wavforge")},
+            QDBusConnection(QStringLiteral("no bus")));
+        session.inhibitSleep(QStringLiteral("r"));
+        session.notify(QStringLiteral("a"), QStringLiteral("b"));
+        session.showProgress(0.5);
+        EXPECT_TRUE(session.children().isEmpty());
+        QTest::qWait(20);
+        session.releaseSleep();
+        EXPECT_TRUE(session.children().isEmpty());
+    }
     QTest::qWait(20);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(loggedMessages, std::vector<QString>());
 }
 
 }  // namespace
-
-#include "DesktopSessionTest.moc"
