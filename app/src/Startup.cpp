@@ -57,6 +57,24 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     // the encoder ends its work does not end the program before its time.
     platform::TerminationSignals termination;
     std::unique_ptr<Tmain> main;
+    // Heard from here on, also while a start-up box waits: a logout must not
+    // hang on it. The first signal closes the shown window as its close box
+    // does; before that it ends every event loop, so the box under way goes
+    // and later ones return at once, and the window closes unshown. Later
+    // signals change nothing.
+    bool stopping = false;
+    QObject::connect(
+        &termination, &platform::TerminationSignals::received, &app,
+        [&] {
+            if (main && main->isVisible()) {
+                main->close();
+                return;
+            }
+            stopping = true;
+            QCoreApplication::exit();
+        },
+        Qt::SingleShotConnection);
+    termination.listen();
     if (!platform::runReported([&] { main = std::make_unique<Tmain>(); }))
         return 1;
     // The dialogs come right after the main window; they go before it.
@@ -69,10 +87,10 @@ int runWavforge(QApplication &app, const QByteArrayList &arguments)
     platform::runReported([&] { main->addNames(WavSources::fromArguments(arguments)); });
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(main.get(), &Tmain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    // The first signal closes the window; later ones change nothing.
-    QObject::connect(&termination, &platform::TerminationSignals::received, main.get(), &Tmain::close,
-                     Qt::SingleShotConnection);
-    termination.listen();
+    if (stopping) {
+        main->close();
+        return 0;
+    }
     main->showCentred();
     return app.exec();
 }
