@@ -79,5 +79,9 @@ void FileListView::dropEvent(QDropEvent *event)
     if (!event->mimeData()->hasUrls())
         return;
     event->acceptProposedAction();
-    emit namesDropped(WavSources::fromUrls(event->mimeData()->urls()));
+    // Handed on once the drop has returned: a box the adding shows would
+    // otherwise hold the drag source until it is dismissed.
+    QMetaObject::invokeMethod(
+        this, [this, names = WavSources::fromUrls(event->mimeData()->urls())] { emit namesDropped(names); },
+        Qt::QueuedConnection);
 }

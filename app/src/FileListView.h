@@ -2,7 +2,8 @@
 
 // The list view `files`: report style with its five fixed columns, never
 // sorted, several rows selectable, the row under a resting pointer selected,
-// and files or folders dropped from a file manager handed on as names.
+// and files or folders dropped from a file manager handed on as names once
+// the drop has returned.
 
 #include <QPersistentModelIndex>
 #include <QTimer>

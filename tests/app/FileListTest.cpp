@@ -139,6 +139,25 @@ TEST_F(FileList, ShortAndForeignFilesGetRowsFromTheirBytes)
     EXPECT_EQ(row(1).mid(1, 1), QStringList{" 0"});
 }
 
+// Drops `paths` on the list as a file manager does; returns when the drop
+// event has.
+void dropOn(QTreeWidget &list, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QWidget *viewport = list.viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
 TEST_F(FileList, DroppedFolderAddsItsWavFilesInNameOrder)
 {
     QDir(folderPath()).mkpath(QStringLiteral("drop/sub"));
@@ -148,18 +167,29 @@ TEST_F(FileList, DroppedFolderAddsItsWavFilesInNameOrder)
     file(QStringLiteral("drop/sub/c.wav"));
     const QString single = file(QStringLiteral("single.wav"));
 
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(folderPath() + QStringLiteral("/drop")), QUrl::fromLocalFile(single)});
-    QWidget *viewport = files().viewport();
-    const QPoint at = viewport->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
+    dropOn(files(), {folderPath() + QStringLiteral("/drop"), single});
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(captions(), (QStringList{"a.wav", "b.WAV", "c.wav", "single.wav"}));
     EXPECT_EQ(row(2)[2], folderPath() + QStringLiteral("/drop/sub/"));
+}
+
+// The drag source waits for the drop to return; the warning comes after.
+TEST_F(FileList, DropReturnsBeforeItsSkipWarningShows)
+{
+    QDir(folderPath()).mkpath(QStringLiteral("drop"));
+    file(QStringLiteral("drop/a.wav"));
+    const QString dangling = folderPath() + QStringLiteral("/drop/dangling.wav");
+    ASSERT_TRUE(QFile::link(QStringLiteral("gone.wav"), dangling));
+
+    dropOn(files(), {folderPath() + QStringLiteral("/drop")});
+    EXPECT_TRUE(shownBoxes().empty()) << "shown before the drop returned";
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(captions(), QStringList{"a.wav"});
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("Skipped, as no readable WAV files:\n") + dangling);
+    EXPECT_EQ(shownBoxes()[0].icon, platform::MessageIcon::Warning);
 }
 
 // A folder adds what it can and says once what it left out; a file named by
