@@ -144,8 +144,8 @@ struct Batch {
 };
 
 // Filters `count` samples of every lane from `in` into `out`.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void filter(FilterState &state, const LaneCoefficients &c,
-                                                                        const Lanes *in, Lanes *out, std::size_t count)
+[[gnu::always_inline]] inline void filterLanes(FilterState &state, const LaneCoefficients &c, const Lanes *in,
+                                               Lanes *out, std::size_t count)
 {
     std::array<Lanes, kYuleOrder> s = state.yule;
     std::array<Lanes, kButterOrder> u = state.butter;
@@ -164,6 +164,28 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void filter(FilterSt
     }
     state.yule = s;
     state.butter = u;
+}
+
+// The same filter for processors with AVX2 and FMA, and for any x86-64.
+// Chosen by hand, not by an ifunc: a sanitizer's runtime is not up yet when
+// the dynamic loader runs ifunc resolvers.
+[[gnu::target("avx2,fma")]] void filterWide(FilterState &state, const LaneCoefficients &c, const Lanes *in, Lanes *out,
+                                            std::size_t count)
+{
+    filterLanes(state, c, in, out, count);
+}
+
+void filterPlain(FilterState &state, const LaneCoefficients &c, const Lanes *in, Lanes *out, std::size_t count)
+{
+    filterLanes(state, c, in, out, count);
+}
+
+using Filter = void (*)(FilterState &, const LaneCoefficients &, const Lanes *, Lanes *, std::size_t);
+
+Filter filterForThisProcessor()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? filterWide : filterPlain;
 }
 
 // One analysis over the lanes: every stretch of a part of the track is run
@@ -218,6 +240,7 @@ public:
         for (std::size_t i = 0; i < batch; ++i)
             buffers_->in[i] = Lanes{lanes_[0][i], lanes_[1][i], lanes_[2][i], lanes_[3][i],
                                     lanes_[4][i], lanes_[5][i], lanes_[6][i], lanes_[7][i]};
+        static const Filter filter = filterForThisProcessor();
         filter(state_, coefficients_, buffers_->in, buffers_->out, batch);
         countBlocks(batch);
         at_ += static_cast<std::int64_t>(batch);
