@@ -101,7 +101,7 @@ int rateIndexOf(int sampleRate)
 
 // Eight filter streams at once (a channel of a stretch each), so that the
 // recursive filters, which cannot run ahead in time, run side by side. In
-// single precision, as LAME's own analysis filters.
+// single precision: eight lanes to a vector, and LAME's gains come out alike.
 constexpr int kLanes = 8;
 using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 // Samples filtered between two reads.
