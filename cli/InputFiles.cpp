@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FileNames.h"
 #include "FolderExpander.h"
+#include "NamePattern.h"
 
 #include <cstring>
 #include <string>
@@ -13,27 +14,6 @@
 
 using platform::FileNames::fromNative;
 using platform::FileNames::toNative;
-
-namespace {
-
-// The folder of `path` below the first argument it lies in: the expander
-// walks each folder once, for the first argument that reaches it, and names
-// what it finds there by that argument's spelling plus "/".
-QString subfolderOf(const std::string &path, const std::vector<std::string> &arguments)
-{
-    for (const std::string &folder : arguments) {
-        const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
-        if (path.starts_with(prefix)) {
-            const std::string below = path.substr(prefix.size());
-            const std::size_t slash = below.rfind('/');
-            return slash == std::string::npos ? QString()
-                                              : fromNative(QByteArray::fromStdString(below.substr(0, slash)));
-        }
-    }
-    return {};
-}
-
-}  // namespace
 
 InputFiles expandInputFiles(const QStringList &arguments)
 {
@@ -46,7 +26,9 @@ InputFiles expandInputFiles(const QStringList &arguments)
     InputFiles input;
     for (const auto &file : found.files)
         input.files.append({fromNative(QByteArray::fromStdString(file.path)),
-                            file.inFolder ? subfolderOf(file.path, names) : QString()});
+                            file.inFolder
+                                ? fromNative(QByteArray::fromStdString(naming::subfolderBelow(file.path, names)))
+                                : QString()});
     for (const std::string &path : found.skipped)
         input.skipped << fromNative(QByteArray::fromStdString(path));
     return input;

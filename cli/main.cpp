@@ -180,7 +180,8 @@ int main(int argc, char **argv)
     const bool toFolder = !options.output.isEmpty() && options.files != QStringList{QStringLiteral("-")};
     if (toFolder && !NativeFiles::makeFolders(options.output))
         return complain(QStringLiteral("cannot create the folder %1").arg(options.output));
-    QList<ConversionJob> jobs = planConversions(std::get<QList<InputFile>>(files), options.output);
+    QList<ConversionJob> jobs =
+        planConversions(std::get<QList<InputFile>>(files), {options.output, options.namePattern, options.ifExists});
     if (options.update)
         markUpToDate(jobs);
     if (toFolder)

@@ -1,6 +1,6 @@
 #include "CliOptions.h"
 #include "ConversionJobs.h"
-#include "OutputNaming.h"
+#include "NamePattern.h"
 #include "gogo.h"
 
 #include <QDir>
@@ -195,12 +195,12 @@ TEST(OutputNaming, ReplacesTheExtensionOfTheFileName)
         {"rel/a.wav", "out", "out/a.mp3"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(mp3DestinationFor(c.source, c.folder), QString::fromUtf8(c.expected)) << c.source;
+        EXPECT_EQ(naming::destinationFor({c.folder, false, "{name}"}, c.source, {}), c.expected) << c.source;
 }
 
 TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
 {
-    const QList<ConversionJob> jobs = planConversions(named({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}), QString());
+    const QList<ConversionJob> jobs = planConversions(named({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}), {});
     ASSERT_EQ(jobs.size(), 4);
     EXPECT_EQ(jobs[0].destination, QStringLiteral("d/x.mp3"));
     EXPECT_TRUE(jobs[0].refusal.isEmpty());
@@ -208,11 +208,11 @@ TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
     EXPECT_TRUE(jobs[2].refusal.isEmpty());
     EXPECT_TRUE(jobs[3].refusal.isEmpty());
 
-    const QList<ConversionJob> gathered = planConversions(named({"a/x.wav", "b/x.wav"}), "out");
+    const QList<ConversionJob> gathered = planConversions(named({"a/x.wav", "b/x.wav"}), {"out"});
     EXPECT_TRUE(gathered[0].refusal.isEmpty());
     EXPECT_FALSE(gathered[1].refusal.isEmpty());
 
-    EXPECT_EQ(planConversions(named({"-"}), "live.mp3").first().destination, QStringLiteral("live.mp3"));
+    EXPECT_EQ(planConversions(named({"-"}), {"live.mp3"}).first().destination, QStringLiteral("live.mp3"));
 }
 
 // Files found in folders keep their subfolders under -o; named ones go
@@ -230,7 +230,7 @@ TEST(ConversionJobs, MirrorsSubfoldersUnderTheOutputFolder)
     };
     for (const auto &c : cases) {
         QStringList destinations;
-        for (const ConversionJob &job : planConversions(files, c.output))
+        for (const ConversionJob &job : planConversions(files, {c.output}))
             destinations << job.destination;
         EXPECT_EQ(destinations, c.expected) << c.output.toStdString();
     }
@@ -255,7 +255,7 @@ TEST(ConversionJobs, KnowsAFolderByWhereItResolves)
         {{link + "/x.wav", "b/x.wav"}, real + "/"},
     };
     for (const auto &c : cases) {
-        const QList<ConversionJob> jobs = planConversions(named(c.files), c.output);
+        const QList<ConversionJob> jobs = planConversions(named(c.files), {c.output});
         ASSERT_EQ(jobs.size(), 2);
         EXPECT_TRUE(jobs[0].refusal.isEmpty()) << jobs[0].refusal.toStdString();
         EXPECT_TRUE(jobs[1].refusal.contains("would replace the MP3 made from " + c.files[0]))

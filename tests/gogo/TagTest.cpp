@@ -20,18 +20,6 @@ Bytes bytesOf(const std::string &text)
     return {text.begin(), text.end()};
 }
 
-// A LIST/INFO body; each text gets its terminating NUL.
-Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields)
-{
-    RiffBuilder list;
-    for (const auto &[id, text] : fields)
-        list.chunk(id, bytesOf(text + '\0'));
-    Bytes body = bytesOf("INFO");
-    const Bytes chunks = list.bytes();
-    body.insert(body.end(), chunks.begin() + 12, chunks.end());  // without RIFF....WAVE
-    return body;
-}
-
 Bytes padded(const std::string &text, std::size_t size)
 {
     Bytes bytes = bytesOf(text);

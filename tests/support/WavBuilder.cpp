@@ -117,6 +117,19 @@ Bytes RiffBuilder::bytes() const
     return file;
 }
 
+Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    RiffBuilder list;
+    for (const auto &[id, text] : fields) {
+        const std::string terminated = text + '\0';
+        list.chunk(id, Bytes(terminated.begin(), terminated.end()));
+    }
+    Bytes body{'I', 'N', 'F', 'O'};
+    const Bytes chunks = list.bytes();
+    body.insert(body.end(), chunks.begin() + 12, chunks.end());  // without RIFF....WAVE
+    return body;
+}
+
 Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency)
 {
     return RiffBuilder()

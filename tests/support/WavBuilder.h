@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gogotest {
@@ -44,6 +45,9 @@ public:
 private:
     Bytes chunks_;
 };
+
+// A LIST/INFO body; each text gets its terminating NUL.
+Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields);
 
 // A complete tone WAV: fmt, a LIST chunk to skip, data.
 Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency);
