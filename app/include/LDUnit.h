@@ -21,6 +21,7 @@ class DesktopSession;
 class MainForm;
 class FileList;
 class BatchConversion;
+class OutputDialog;
 
 extern TSettingsRecord config;
 
@@ -38,7 +39,7 @@ public:
     ~Tmain() override;
 
     TGogoTea &gogo() const { return *gogo_; }
-    // The translation component: the window's 27 caption keys, separator ",".
+    // The translation component: the window's 28 caption keys, separator ",".
     TLanguage &Language1() const { return *Language1_; }
     // The URL launcher the Help menu's links go through.
     TpvlUrl &url() const { return *url_; }
@@ -55,6 +56,8 @@ public:
 
     // The options dialog that setpanel shows; the caller keeps it alive.
     void setSettingsWindow(QWidget *settings);
+    // The output dialog of the Options menu's "Output...", the window's own.
+    OutputDialog &outputDialog() const { return *output_; }
 
     QString HelpFile;
     int HelpContext = 1000;
@@ -72,6 +75,7 @@ public slots:
     void Cancel();
     void setpanel();
     void Language2Click();
+    void showOutputDialog();
     void Contents1Click();
     void HomePage1Click();
     void SonaroMP3Recorder1Click();
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<FileList> files_;
     std::unique_ptr<platform::DesktopSession> desktop_;
     std::unique_ptr<BatchConversion> batch_;
+    std::unique_ptr<OutputDialog> output_;
     FileChooser chooseFiles_;
     QWidget *settings_ = nullptr;
 };

@@ -14,6 +14,7 @@
 namespace {
 
 enum Column { FileColumn, FormatColumn, PathColumn, LengthColumn, SizeColumn };
+constexpr int subfolderRole = Qt::UserRole;
 
 // The framework's file-open error.
 class EFOpenError : public std::runtime_error {
@@ -64,15 +65,15 @@ void FileList::addOne(const QString &path)
     appendRow(path, file.fd.get());
 }
 
-bool FileList::addFound(const QString &path)
+bool FileList::addFound(const QString &path, const QString &subfolder)
 {
     const platform::RegularFile file = openFile(path);
     if (file.fd.valid())
-        appendRow(path, file.fd.get());
+        appendRow(path, file.fd.get(), subfolder);
     return file.fd.valid();
 }
 
-void FileList::appendRow(const QString &path, int fd)
+void FileList::appendRow(const QString &path, int fd, const QString &subfolder)
 {
     const auto header = WavSummary::Header::parse(readStart(fd, WavSummary::headerSize));
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -82,6 +83,7 @@ void FileList::appendRow(const QString &path, int fd)
     row->setText(PathColumn, path.left(slash + 1));
     row->setText(LengthColumn, WavSummary::lengthText(header));
     row->setText(SizeColumn, WavSummary::sizeText(sizeOf(fd)));
+    row->setData(FileColumn, subfolderRole, subfolder);
     view_.addTopLevelItem(row);
 }
 
@@ -109,6 +111,19 @@ QString FileList::sourcePath(int row) const
 {
     const QTreeWidgetItem *item = view_.topLevelItem(row);
     return item->text(PathColumn) + item->text(FileColumn);
+}
+
+QString FileList::subfolder(int row) const
+{
+    return view_.topLevelItem(row)->data(FileColumn, subfolderRole).toString();
+}
+
+int FileList::currentRow() const
+{
+    const QList<QTreeWidgetItem *> selected = view_.selectedItems();
+    if (!selected.isEmpty())
+        return view_.indexOfTopLevelItem(selected.first());
+    return isEmpty() ? -1 : 0;
 }
 
 void FileList::removeTop()

@@ -9,6 +9,7 @@
 #include "MainLayout.h"
 #include "MenuBarKeys.h"
 #include "OpenDialog.h"
+#include "OutputDialog.h"
 #include "Startup.h"
 #include "StatusPanels.h"
 #include "WavSources.h"
@@ -69,6 +70,7 @@ void setFormProperties(TLanguage &language)
         QStringLiteral("main.stopconversion1.caption"),
         QStringLiteral("main.configure1.caption"),
         QStringLiteral("main.language2.caption"),
+        QStringLiteral("main.output1.caption"),
         QStringLiteral("main.contents1.caption"),
         QStringLiteral("main.homepage1.caption"),
         QStringLiteral("main.echsupport1.caption"),
@@ -147,8 +149,14 @@ Tmain::Tmain(QWidget *parent)
     files_ = std::make_unique<FileList>(*form_->files);
     desktop_ = std::make_unique<platform::DesktopSession>(platform::DesktopIdentity{
         QStringLiteral("org.wavforge.Wavforge"), applicationTitle, QStringLiteral("wavforge")});
-    batch_ =
-        std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this, *desktop_);
+    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this,
+                                               *desktop_, config.output);
+    output_ = std::make_unique<OutputDialog>(config.output, [this]() -> std::optional<OutputDialog::Example> {
+        const int row = files_->currentRow();
+        if (row < 0)
+            return std::nullopt;
+        return OutputDialog::Example{files_->sourcePath(row), files_->subfolder(row)};
+    });
     bindHandlers();
     new MenuBarKeys(*menuBar());
     platform::ComponentTree::addWindow(this);
@@ -179,6 +187,7 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.stopAction, &QAction::triggered, &Tmain::Cancel);
     bindCommand(*this, f.configureAction, &QAction::triggered, &Tmain::setpanel);
     bindCommand(*this, f.languageAction, &QAction::triggered, &Tmain::Language2Click);
+    bindCommand(*this, f.outputAction, &QAction::triggered, &Tmain::showOutputDialog);
     bindCommand(*this, f.contentsAction, &QAction::triggered, &Tmain::Contents1Click);
     bindCommand(*this, f.homePageAction, &QAction::triggered, &Tmain::HomePage1Click);
     bindCommand(*this, f.techSupportAction, &QAction::triggered, &Tmain::echSupport1Click);
@@ -233,7 +242,7 @@ void Tmain::addNames(const QStringList &names)
         for (const WavSources::Source &source : found.sources) {
             if (!source.inFolder)
                 files_->add({source.path});
-            else if (!files_->addFound(source.path))
+            else if (!files_->addFound(source.path, source.subfolder))
                 skipped << source.path;
         }
     } catch (...) {
@@ -298,6 +307,11 @@ void Tmain::setpanel()
 void Tmain::Language2Click()
 {
     showBeside(qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("langdlg"))));
+}
+
+void Tmain::showOutputDialog()
+{
+    showBeside(output_.get());
 }
 
 void Tmain::Contents1Click()

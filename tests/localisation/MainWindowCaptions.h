@@ -27,6 +27,7 @@ inline constexpr MainWindowCaption mainWindowCaptionTable[] = {
     {"main.stopconversion1.caption", "Stop conversion"},
     {"main.configure1.caption", "Configure..."},
     {"main.language2.caption", "Language..."},
+    {"main.output1.caption", "Output..."},
     {"main.contents1.caption", "Contents"},
     {"main.homepage1.caption", "Home Page"},
     {"main.echsupport1.caption", "Tech Support"},
