@@ -28,7 +28,7 @@ struct TSettingsRecord {
     int32_t samplerate = 0;
     int32_t language = 0;    // 999: none chosen
     int32_t processors = 0;  // stored "processors"; 0: none stored, every usable processor
-    OutputSettings output;
+    OutputSettings output{};
 
     bool operator==(const TSettingsRecord &) const = default;
 };

@@ -90,7 +90,7 @@ void LoadSettings(TSettingsRecord &config)
     if (!registry.openKey(settingsKey, true)) {
         // A hive that cannot be read, or whose lock another program keeps,
         // reads as one without values.
-        config = {platform::programFolder(), 128, true, 44100, 999, 0, {}};
+        config = {platform::programFolder(), 128, true, 44100, 999};
         warn(registry.openFailure(), QStringLiteral("The program starts with its default settings."));
         return;
     }

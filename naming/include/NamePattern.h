@@ -35,7 +35,9 @@ struct OutputPlace {
     std::string pattern{defaultPattern};
 };
 
-// The MP3's full path for `source`, found `subfolder` below its root.
+// The MP3's full path for `source`, found `subfolder` below its root. Beside
+// the WAV under "{name}" it is the WAV's path with the extension of its file
+// name (from the last ".") replaced by ".mp3", never cut.
 std::string destinationFor(const OutputPlace &place, const std::string &source, const std::string &subfolder);
 
 }  // namespace naming

@@ -147,7 +147,12 @@ std::string destinationFor(const OutputPlace &place, const std::string &source, 
         folder += '/';
     if (!place.folder.empty() && place.keepStructure && !subfolder.empty())
         folder += subfolder + '/';
-    return folder + expandPattern(place.pattern.empty() ? defaultPattern : place.pattern, fields);
+    // Beside the WAV under its own name the path is the one it has always
+    // been, uncut: a name too long for the file system fails as it did.
+    const bool asAlways = place.folder.empty() && place.pattern == defaultPattern;
+    return folder
+           + expandPattern(place.pattern.empty() ? defaultPattern : place.pattern, fields,
+                           asAlways ? std::string::npos : defaultNameLimit);
 }
 
 }  // namespace naming
