@@ -8,10 +8,17 @@
 
 #include "GogoTea.h"
 #include "Mp3Decoder.h"
+#include "OutputDialog.h"
+#include "TagReader.h"
 
+#include <QCheckBox>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVariantMap>
 
@@ -107,6 +114,64 @@ TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
     EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/a.mp3")));
     EXPECT_EQ(gogotest::readFile(protectedMp3.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);
+}
+
+// A short tone WAV with these INFO fields.
+gogotest::Bytes taggedWav(const std::vector<std::pair<std::string, std::string>> &info)
+{
+    const gogotest::SampleCoding coding;
+    return gogotest::RiffBuilder()
+        .chunk("fmt ", gogotest::fmtBody(coding))
+        .chunk("LIST", gogotest::infoList(info))
+        .chunk("data", gogotest::toneSamples(coding, 22050, 440.0))
+        .bytes();
+}
+
+// Chosen in the output dialog as a user chooses: a folder, its structure kept,
+// names from the tags, both kept where an MP3 exists; then a dropped folder
+// and a file added alone.
+TEST_F(EndToEnd, ABatchGoesToTheChosenFolderNamedFromItsTags)
+{
+    const QString music = folderPath() + QStringLiteral("/Music");
+    const QString out = folderPath() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(music + QStringLiteral("/Live")));
+    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/Live/Nina")));
+    const std::vector<std::pair<std::string, std::string>> sinnerman{
+        {"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}};
+    gogotest::writeFile((music + QStringLiteral("/Live/take.wav")).toStdString(), taggedWav(sinnerman));
+    gogotest::writeFile((music + QStringLiteral("/untagged.wav")).toStdString(),
+                        gogotest::toneWav({2, 44100, 16}, 22050, 440.0));
+    const QString single = file(QStringLiteral("single.wav"), taggedWav(sinnerman));
+    const QString earlier = out + QStringLiteral("/Live/Nina/07 Sinnerman.mp3");
+    gogotest::writeFile(earlier.toStdString(), {'o', 'l', 'd'});
+
+    click("Output1");
+    OutputDialog &dialog = window->outputDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.folderButton->click();
+    dialog.folderEdit->setText(out);
+    dialog.keepStructureBox->click();
+    dialog.patternEdit->setText(QStringLiteral("{artist}/{track} {title}"));
+    dialog.keepBothButton->click();
+    dialog.okButton->click();
+    EXPECT_FALSE(dialog.isVisible());
+
+    window->addNames({music, single});
+    window->gogo().SetPriority(ThreadPriorities::tpNormal);
+    click("ToolButton4");
+    ASSERT_TRUE(waitUntil([&] { return panel(0) == u"Conversion compleate"; })) << panel(0).toStdString();
+    EXPECT_TRUE(shownBoxes().empty());
+
+    EXPECT_EQ(gogotest::readFile(earlier.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
+    for (const char *made :
+         {"/Live/Nina/07 Sinnerman (2).mp3", "/untagged/untagged untagged.mp3", "/Nina/07 Sinnerman.mp3"}) {
+        const std::string mp3 = (out + QLatin1String(made)).toStdString();
+        EXPECT_GT(gogotest::decodeMp3(gogotest::readFile(mp3)).frames(), 0) << made;
+    }
+    EXPECT_EQ(gogotest::readId3((out + QStringLiteral("/Nina/07 Sinnerman.mp3")).toStdString())["TIT2"].substr(0, 10),
+              "Sinnerman|");
+    EXPECT_EQ(QDir(music).entryList({QStringLiteral("*.mp3")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(music + QStringLiteral("/Live")).entryList({QStringLiteral("*.mp3")}, QDir::Files), QStringList());
 }
 
 const QString kPortalHandle = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
@@ -264,6 +329,41 @@ TEST_F(EndToEndOnTheDesktop, TheNotificationCountsConvertedAndFailedFilesOnly)
     EXPECT_EQ(shownBoxes()[0].text,
               QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected")
                   .arg(chosen[2]));
+}
+
+// Skipped and failed before its encode, the batch goes on; the end says
+// where the MP3s went, and counts the skipped file apart.
+TEST_F(EndToEndOnTheDesktop, SkippedFilesAreToldApartAndTheFolderIsNamed)
+{
+    const QString out = folderPath() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/There")));
+    gogotest::writeFile((out + QStringLiteral("/blocked")).toStdString(), {'f'});  // a file where a folder goes
+    gogotest::writeFile((out + QStringLiteral("/There/b.mp3")).toStdString(), {'o', 'l', 'd'});
+    chosen << file(QStringLiteral("a.wav"), taggedWav({{"INAM", "blocked"}}))
+           << file(QStringLiteral("b.wav"), taggedWav({{"INAM", "There"}}))
+           << file(QStringLiteral("c.wav"), taggedWav({{"INAM", "New"}}));
+    config.output = {true, out, false, QStringLiteral("{title}/{name}"), OutputSettings::Skip};
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
+    convert();
+
+    ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
+    EXPECT_EQ(shownBoxes()[0].text,
+              QStringLiteral("The MP3 files are in %1\n\nThese files were not converted:\n\n%2: cannot write into "
+                             "the folder %1/blocked/: Not a directory\n\nThese files were skipped, as their MP3 "
+                             "exists:\n\n%3: %1/There/b.mp3")
+                  .arg(out, chosen[0], chosen[1]));
+    EXPECT_EQ(panel(0), QStringLiteral("Conversion compleate"));
+    EXPECT_EQ(gogotest::readFile((out + QStringLiteral("/There/b.mp3")).toStdString()),
+              (gogotest::Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/New/c.mp3")));
+    const auto notify =
+        std::find_if(calls.begin(), calls.end(), [](const QDBusMessage &call) { return call.member() == u"Notify"; });
+    ASSERT_NE(notify, calls.end());
+    EXPECT_EQ(notify->arguments().at(4).toString(),
+              QStringLiteral("1 converted, 1 failed, 1 skipped\nThe MP3 files are in %1").arg(out));
 }
 
 }  // namespace
