@@ -39,7 +39,8 @@ public:
     ~Tmain() override;
 
     TGogoTea &gogo() const { return *gogo_; }
-    // The translation component: the window's 28 caption keys, separator ",".
+    // The translation component: the window's 28 caption keys and
+    // the output dialog's 16, separator ",".
     TLanguage &Language1() const { return *Language1_; }
     // The URL launcher the Help menu's links go through.
     TpvlUrl &url() const { return *url_; }

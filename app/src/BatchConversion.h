@@ -80,7 +80,7 @@ private:
     QWidget &window_;
     platform::DesktopSession &desktop_;
     const OutputSettings &output_;
-    std::unique_ptr<OutputSettings> inForce_;  // output_ as the batch under way started
+    std::unique_ptr<OutputSettings> inForce_;                  // output_ as the batch under way started
     std::unique_ptr<naming::BatchDestinations> destinations_;  // of the batch under way
     QString current_;                                          // the source under way
     int total_ = 0;                                            // files of the batch

@@ -48,7 +48,8 @@ void setFormProperties(TGogoTea &gogo)
                           TGogoTea::_USE_SPC1, TGogoTea::_USE_SPC2});
 }
 
-// The caption keys the form stores for `Language1`, in their order.
+// The caption keys the form stores for `Language1`, in their order, and
+// after them those of the output dialog.
 void setFormProperties(TLanguage &language)
 {
     language.SetProperties({
@@ -80,6 +81,23 @@ void setFormProperties(TLanguage &language)
         QStringLiteral("main.deletefile1.caption"),
         QStringLiteral("main.clearall1.caption"),
         QStringLiteral("main.convert1.caption"),
+        // The output dialog, found by its form name.
+        QStringLiteral("outputdlg.caption"),
+        QStringLiteral("outputdlg.groupbox1.caption"),
+        QStringLiteral("outputdlg.radiobutton1.caption"),
+        QStringLiteral("outputdlg.radiobutton2.caption"),
+        QStringLiteral("outputdlg.button3.caption"),
+        QStringLiteral("outputdlg.checkbox1.caption"),
+        QStringLiteral("outputdlg.groupbox2.caption"),
+        QStringLiteral("outputdlg.label3.caption"),
+        QStringLiteral("outputdlg.label4.caption"),
+        QStringLiteral("outputdlg.groupbox3.caption"),
+        QStringLiteral("outputdlg.radiobutton3.caption"),
+        QStringLiteral("outputdlg.radiobutton4.caption"),
+        QStringLiteral("outputdlg.radiobutton5.caption"),
+        QStringLiteral("outputdlg.button1.caption"),
+        QStringLiteral("outputdlg.button2.caption"),
+        QStringLiteral("outputdlg.button4.caption"),
     });
     language.SetSeparator(QStringLiteral(","));
 }

@@ -1,5 +1,6 @@
 #include "OutputDialog.h"
 
+#include "ComponentTree.h"
 #include "ErrorReport.h"
 #include "HelpSystem.h"
 #include "MessageBoxes.h"
@@ -31,10 +32,9 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
-// The group boxes carry their titles with blanks around, as the options dialog's do.
 QGroupBox *group(QWidget *parent, const char *name, const QString &title)
 {
-    return named(new QGroupBox(QStringLiteral("  ") + title + QStringLiteral("   "), parent), name);
+    return named(new QGroupBox(title, parent), name);
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
@@ -65,6 +65,8 @@ OutputDialog::OutputDialog(OutputSettings &settings, ExampleSource example, QWid
     , chooseFolder_(chooseFolder)
 {
     setObjectName(QStringLiteral("outputdlg"));
+    // Found by its form name, so that the main window's language reaches its captions.
+    platform::ComponentTree::addWindow(this);
     setWindowTitle(QStringLiteral("Output"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/wavforge.svg")));
     setFont(pixelFont(11));
@@ -93,18 +95,21 @@ void OutputDialog::buildControls()
 
     QGroupBox *name = group(this, "GroupBox2", QStringLiteral("File name"));
     patternEdit = named(new QLineEdit(name), "Edit2");
-    auto *tokens = named(new QLabel(QStringLiteral("{name} {artist} {album} {title} {track} {year} {genre} "
-                                                   "{folder}\n/ makes a subfolder"),
-                                    name),
-                         "Label1");
+    // The tokens are the same words in every language.
+    auto *tokens = named(
+        new QLabel(QStringLiteral("{name} {artist} {album} {title} {track} {year} {genre} {folder}"), name), "Label1");
     tokens->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *subfolders = named(new QLabel(QStringLiteral("A / makes a subfolder."), name), "Label3");
+    auto *example = named(new QLabel(QStringLiteral("Example:"), name), "Label4");
     exampleLabel = named(new QLabel(name), "Label2");
-    exampleLabel->setWordWrap(true);
     exampleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *nameLayout = new QVBoxLayout(name);
-    nameLayout->addWidget(patternEdit);
-    nameLayout->addWidget(tokens);
-    nameLayout->addWidget(exampleLabel);
+    auto *nameLayout = new QGridLayout(name);
+    nameLayout->addWidget(patternEdit, 0, 0, 1, 2);
+    nameLayout->addWidget(tokens, 1, 0, 1, 2);
+    nameLayout->addWidget(subfolders, 2, 0, 1, 2);
+    nameLayout->addWidget(example, 3, 0);
+    nameLayout->addWidget(exampleLabel, 3, 1);
+    nameLayout->setColumnStretch(1, 1);
 
     QGroupBox *exists = group(this, "GroupBox3", QStringLiteral("When the MP3 file exists"));
     replaceButton = named(new QRadioButton(QStringLiteral("Replace it"), exists), "RadioButton3");
@@ -152,6 +157,11 @@ void OutputDialog::buildControls()
     });
 }
 
+OutputDialog::~OutputDialog()
+{
+    platform::ComponentTree::removeWindow(this);
+}
+
 void OutputDialog::setFolderChooser(FolderChooser chooser)
 {
     chooseFolder_ = std::move(chooser);
@@ -194,11 +204,8 @@ OutputSettings OutputDialog::chosen() const
 void OutputDialog::updateExample()
 {
     const std::optional<Example> example = example_ ? example_() : std::nullopt;
-    if (!example) {
-        exampleLabel->setText(QStringLiteral("Example: add a WAV file to the list to see its MP3 here."));
-        return;
-    }
-    exampleLabel->setText(QStringLiteral("Example: ") + plannedMp3(chosen(), example->source, example->subfolder));
+    // Nothing to show until the list has a row.
+    exampleLabel->setText(example ? plannedMp3(chosen(), example->source, example->subfolder) : QString());
 }
 
 void OutputDialog::browse()

@@ -37,6 +37,7 @@ public:
 
     // `settings` is the program's, written by "Ok"; it outlives the dialog.
     OutputDialog(OutputSettings &settings, ExampleSource example, QWidget *parent = nullptr);
+    ~OutputDialog() override;
 
     void setFolderChooser(FolderChooser chooser);
 
@@ -45,7 +46,7 @@ public:
     QPushButton *browseButton;
     QCheckBox *keepStructureBox;
     QLineEdit *patternEdit;
-    QLabel *exampleLabel;
+    QLabel *exampleLabel;  // the MP3 of the list's selected or first row
     QRadioButton *replaceButton, *skipButton, *keepBothButton;
     QPushButton *okButton, *cancelButton, *helpButton;
 

@@ -59,21 +59,21 @@ TEST_F(OutputChoice, TheExampleFollowsTheSelectedRowAndTheTyping)
 {
     click("Output1");
     OutputDialog &dialog = window->outputDialog();
-    EXPECT_EQ(dialog.exampleLabel->text(), QStringLiteral("Example: add a WAV file to the list to see its MP3 here."));
+    EXPECT_EQ(dialog.exampleLabel->text(), QString());
 
     const QString plain = file(QStringLiteral("plain.wav"));
     const QString tagged = file(QStringLiteral("take.wav"), taggedWav({{"IART", "Nina"}, {"INAM", "Sinnerman"}}));
     window->addNames({plain, tagged});
     dialog.close();
     click("Output1");
-    EXPECT_EQ(dialog.exampleLabel->text(), QStringLiteral("Example: %1/plain.mp3").arg(folderPath()));
+    EXPECT_EQ(dialog.exampleLabel->text(), QStringLiteral("%1/plain.mp3").arg(folderPath()));
 
     files().topLevelItem(1)->setSelected(true);
     dialog.patternEdit->setText(QStringLiteral("{artist} - {title}"));
-    EXPECT_EQ(dialog.exampleLabel->text(), QStringLiteral("Example: %1/Nina - Sinnerman.mp3").arg(folderPath()));
+    EXPECT_EQ(dialog.exampleLabel->text(), QStringLiteral("%1/Nina - Sinnerman.mp3").arg(folderPath()));
     dialog.folderButton->click();
     dialog.folderEdit->setText(QStringLiteral("/mp3"));
-    EXPECT_EQ(dialog.exampleLabel->text(), QStringLiteral("Example: /mp3/Nina - Sinnerman.mp3"));
+    EXPECT_EQ(dialog.exampleLabel->text(), QStringLiteral("/mp3/Nina - Sinnerman.mp3"));
 }
 
 TEST_F(OutputChoice, OkTakesTheChoiceCancelLeavesIt)
