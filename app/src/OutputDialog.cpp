@@ -72,7 +72,7 @@ OutputDialog::OutputDialog(OutputSettings &settings, ExampleSource example, QWid
     setFont(pixelFont(11));
     HelpFile = platform::programFolder() + QStringLiteral("wavforge.chm");
     buildControls();
-    show(settings_);
+    showChoice(settings_);
 }
 
 void OutputDialog::buildControls()
@@ -170,11 +170,11 @@ void OutputDialog::setFolderChooser(FolderChooser chooser)
 void OutputDialog::showEvent(QShowEvent *event)
 {
     // Each showing starts from what is in force, and from the list as it is now.
-    show(settings_);
+    showChoice(settings_);
     QWidget::showEvent(event);
 }
 
-void OutputDialog::show(const OutputSettings &settings)
+void OutputDialog::showChoice(const OutputSettings &settings)
 {
     (settings.toFolder ? folderButton : besideButton)->setChecked(true);
     folderEdit->setText(settings.folder);

@@ -58,7 +58,7 @@ protected:
 
 private:
     void buildControls();
-    void show(const OutputSettings &settings);
+    void showChoice(const OutputSettings &settings);
     OutputSettings chosen() const;
     void updateExample();
     void browse();

@@ -71,6 +71,49 @@ TEST(CliOptions, ReadsWhatGoesIntoTheMp3BesidesTheAudio)
     EXPECT_TRUE(defaults.options.tagFields.empty());
 }
 
+TEST(CliOptions, ReadsTheNameAndWhatToDoWhenTheMp3Exists)
+{
+    const CliParseResult r = parse({"--name", "{artist}/{title}", "--if-exists", "keep-both", "a.wav"});
+    ASSERT_EQ(r.error, QString());
+    EXPECT_EQ(r.options.namePattern, QStringLiteral("{artist}/{title}"));
+    EXPECT_EQ(r.options.ifExists, naming::IfExists::KeepBoth);
+    const CliParseResult defaults = parse({"a.wav"});
+    EXPECT_EQ(defaults.options.namePattern, QStringLiteral("{name}"));
+    EXPECT_EQ(defaults.options.ifExists, naming::IfExists::Replace);
+
+    const struct {
+        QStringList arguments;
+        const char *error;
+    } refused[] = {
+        {{"--if-exists", "never", "a.wav"}, "--if-exists must be one of replace, skip, keep-both, not \"never\""},
+        {{"--name", "", "a.wav"}, "--name needs a file name after its last /, not \"\""},
+        {{"--name", "{artist}/", "a.wav"}, "--name needs a file name after its last /, not \"{artist}/\""},
+    };
+    for (const auto &c : refused)
+        EXPECT_EQ(parse(c.arguments).error, QString::fromUtf8(c.error)) << c.error;
+}
+
+// With --if-exists, an MP3 already there is skipped or kept beside the new one.
+TEST(ConversionJobs, TreatAnExistingMp3AsTheOptionSays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath("x.mp3"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QList<InputFile> files = named({dir.filePath("x.wav"), dir.filePath("y.wav")});
+
+    const QList<ConversionJob> skipped = planConversions(files, {{}, "{name}", naming::IfExists::Skip});
+    EXPECT_TRUE(skipped[0].exists);
+    EXPECT_FALSE(skipped[0].needsEncode());
+    EXPECT_TRUE(skipped[1].needsEncode());
+
+    const QList<ConversionJob> both = planConversions(files, {{}, "{name}", naming::IfExists::KeepBoth});
+    EXPECT_EQ(both[0].destination, dir.filePath("x (2).mp3"));
+    EXPECT_TRUE(both[0].needsEncode());
+    EXPECT_EQ(both[1].destination, dir.filePath("y.mp3"));
+}
+
 TEST(CliOptions, DefaultsLeaveTheComponentAlone)
 {
     const CliParseResult r = parse({"a.wav"});
