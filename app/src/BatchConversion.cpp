@@ -92,11 +92,6 @@ BatchConversion::BatchConversion(FileList &files, TGogoTea &gogo, FlatProgressBa
 
 BatchConversion::~BatchConversion() = default;
 
-QString BatchConversion::destinationPath(const QString &source)
-{
-    return plannedMp3({}, source, {});
-}
-
 void BatchConversion::Convert()
 {
     if (files_.isEmpty()) {

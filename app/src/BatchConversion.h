@@ -42,9 +42,6 @@ public:
     // IsAborted: stopped or failed; the batch goes on with the next row either way.
     void gogoFinish(bool IsAborted);
 
-    // The source with the extension of its file name replaced by ".mp3".
-    static QString destinationPath(const QString &source);
-
 private:
     struct Failure {
         QString source;

@@ -5,6 +5,7 @@
 
 #include "BatchConversion.h"
 #include "GogoTea.h"
+#include "OutputPlace.h"
 #include "gogo_double.h"
 
 #include <QTreeWidget>
@@ -275,7 +276,7 @@ TEST(DestinationPath, ReplacesTheExtensionOfTheFileName)
         {"/music/.wav", "/music/.mp3"},
     };
     for (const auto &[source, destination] : cases)
-        EXPECT_EQ(BatchConversion::destinationPath(QString::fromUtf8(source)), QString::fromUtf8(destination));
+        EXPECT_EQ(plannedMp3({}, QString::fromUtf8(source), {}), QString::fromUtf8(destination));
 }
 
 }  // namespace

@@ -116,17 +116,6 @@ TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
     EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);
 }
 
-// A short tone WAV with these INFO fields.
-gogotest::Bytes taggedWav(const std::vector<std::pair<std::string, std::string>> &info)
-{
-    const gogotest::SampleCoding coding;
-    return gogotest::RiffBuilder()
-        .chunk("fmt ", gogotest::fmtBody(coding))
-        .chunk("LIST", gogotest::infoList(info))
-        .chunk("data", gogotest::toneSamples(coding, 22050, 440.0))
-        .bytes();
-}
-
 // Chosen in the output dialog as a user chooses: a folder, its structure kept,
 // names from the tags, both kept where an MP3 exists; then a dropped folder
 // and a file added alone.
@@ -138,10 +127,11 @@ TEST_F(EndToEnd, ABatchGoesToTheChosenFolderNamedFromItsTags)
     ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/Live/Nina")));
     const std::vector<std::pair<std::string, std::string>> sinnerman{
         {"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}};
-    gogotest::writeFile((music + QStringLiteral("/Live/take.wav")).toStdString(), taggedWav(sinnerman));
+    gogotest::writeFile((music + QStringLiteral("/Live/take.wav")).toStdString(),
+                        gogotest::taggedToneWav(sinnerman, 22050));
     gogotest::writeFile((music + QStringLiteral("/untagged.wav")).toStdString(),
                         gogotest::toneWav({2, 44100, 16}, 22050, 440.0));
-    const QString single = file(QStringLiteral("single.wav"), taggedWav(sinnerman));
+    const QString single = file(QStringLiteral("single.wav"), gogotest::taggedToneWav(sinnerman, 22050));
     const QString earlier = out + QStringLiteral("/Live/Nina/07 Sinnerman.mp3");
     gogotest::writeFile(earlier.toStdString(), {'o', 'l', 'd'});
 
@@ -339,9 +329,9 @@ TEST_F(EndToEndOnTheDesktop, SkippedFilesAreToldApartAndTheFolderIsNamed)
     ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/There")));
     gogotest::writeFile((out + QStringLiteral("/blocked")).toStdString(), {'f'});  // a file where a folder goes
     gogotest::writeFile((out + QStringLiteral("/There/b.mp3")).toStdString(), {'o', 'l', 'd'});
-    chosen << file(QStringLiteral("a.wav"), taggedWav({{"INAM", "blocked"}}))
-           << file(QStringLiteral("b.wav"), taggedWav({{"INAM", "There"}}))
-           << file(QStringLiteral("c.wav"), taggedWav({{"INAM", "New"}}));
+    chosen << file(QStringLiteral("a.wav"), gogotest::taggedToneWav({{"INAM", "blocked"}}, 22050))
+           << file(QStringLiteral("b.wav"), gogotest::taggedToneWav({{"INAM", "There"}}, 22050))
+           << file(QStringLiteral("c.wav"), gogotest::taggedToneWav({{"INAM", "New"}}, 22050));
     config.output = {true, out, false, QStringLiteral("{title}/{name}"), OutputSettings::Skip};
     QWidget other;
     other.show();

@@ -25,16 +25,6 @@ namespace {
 
 using OutputChoice = MainWindowFixture;
 
-gogotest::Bytes taggedWav(const std::vector<std::pair<std::string, std::string>> &info)
-{
-    const gogotest::SampleCoding coding;
-    return gogotest::RiffBuilder()
-        .chunk("fmt ", gogotest::fmtBody(coding))
-        .chunk("LIST", gogotest::infoList(info))
-        .chunk("data", gogotest::toneSamples(coding, 100, 440.0))
-        .bytes();
-}
-
 TEST_F(OutputChoice, TheOptionsMenuOpensItAfterLanguageAndTheWindowGoesOn)
 {
     const QMenu *options = component<QMenu>("Options1");
@@ -62,7 +52,8 @@ TEST_F(OutputChoice, TheExampleFollowsTheSelectedRowAndTheTyping)
     EXPECT_EQ(dialog.exampleLabel->text(), QString());
 
     const QString plain = file(QStringLiteral("plain.wav"));
-    const QString tagged = file(QStringLiteral("take.wav"), taggedWav({{"IART", "Nina"}, {"INAM", "Sinnerman"}}));
+    const QString tagged =
+        file(QStringLiteral("take.wav"), gogotest::taggedToneWav({{"IART", "Nina"}, {"INAM", "Sinnerman"}}, 100));
     window->addNames({plain, tagged});
     dialog.close();
     click("Output1");

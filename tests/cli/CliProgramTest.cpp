@@ -125,13 +125,8 @@ TEST_F(CliProgram, NamesTheMp3sFromTheTagsAndKeepsWhatExists)
 {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("music/live"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath("out/live/Nina"));
-    const SampleCoding coding;
     writeFile(path("music/live/a.wav").toStdString(),
-              RiffBuilder()
-                  .chunk("fmt ", fmtBody(coding))
-                  .chunk("LIST", infoList({{"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}}))
-                  .chunk("data", toneSamples(coding, 11025, 440.0))
-                  .bytes());
+              taggedToneWav({{"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}}, 11025));
     writeTone("music/b.wav", {2, 44100, 16}, 0.25);
     writeFile(path("out/live/Nina/07 Sinnerman.mp3").toStdString(), {'o', 'l', 'd'});
     const QList<QByteArray> options{"-o", "out", "--name", "{artist}/{track} {title}", "--if-exists"};

@@ -103,16 +103,9 @@ TEST(NamePattern, TakesTheTokensFromTheWavsInfoTags)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = dir.filePath("take1.wav").toStdString();
-    const gogotest::SampleCoding coding;
     gogotest::writeFile(
-        path,
-        gogotest::RiffBuilder()
-            .chunk("fmt ", gogotest::fmtBody(coding))
-            .chunk("LIST",
-                   gogotest::infoList(
-                       {{"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}, {"ICRD", "1965"}, {"IGNR", "Jazz"}}))
-            .chunk("data", gogotest::toneSamples(coding, 100, 440))
-            .bytes());
+        path, gogotest::taggedToneWav(
+                  {{"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}, {"ICRD", "1965"}, {"IGNR", "Jazz"}}, 100));
     EXPECT_EQ(naming::destinationFor({"/out", false, "{artist}/{year} {genre}/{track} {title} {album}"}, path, {}),
               "/out/Nina/1965 Jazz/07 Sinnerman take1.mp3");
 

@@ -130,6 +130,16 @@ Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields)
     return body;
 }
 
+Bytes taggedToneWav(const std::vector<std::pair<std::string, std::string>> &info, int64_t frames)
+{
+    const SampleCoding coding;
+    return RiffBuilder()
+        .chunk("fmt ", fmtBody(coding))
+        .chunk("LIST", infoList(info))
+        .chunk("data", toneSamples(coding, frames, 440.0))
+        .bytes();
+}
+
 Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency)
 {
     return RiffBuilder()

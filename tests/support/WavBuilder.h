@@ -49,6 +49,9 @@ private:
 // A LIST/INFO body; each text gets its terminating NUL.
 Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields);
 
+// A 16-bit stereo 44.1 kHz tone WAV of `frames` with these INFO fields.
+Bytes taggedToneWav(const std::vector<std::pair<std::string, std::string>> &info, int64_t frames);
+
 // A complete tone WAV: fmt, a LIST chunk to skip, data.
 Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency);
 
