@@ -10,7 +10,6 @@
 
 #include <PixelFont.h>
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -135,11 +134,7 @@ void OutputDialog::buildControls()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Radio buttons in two groups of their own: each group box one choice.
-    auto *places = new QButtonGroup(this);
-    places->addButton(besideButton);
-    places->addButton(folderButton);
-
+    // Each group box's radio buttons make one choice: they share their parent.
     connect(folderButton, &QRadioButton::toggled, this, [this](bool on) {
         folderEdit->setEnabled(on);
         browseButton->setEnabled(on);

@@ -44,11 +44,13 @@ public:
     }
 };
 
+// TagLib keeps one handler for the whole process, and this reader lives in
+// the library and in the programs that load it: each sets its own before it
+// parses, since the last one set may be gone with an unloaded library.
 void useRiffText()
 {
     static const RiffTextHandler handler;
-    static const bool set = (TagLib::RIFF::Info::Tag::setStringHandler(&handler), true);
-    (void)set;
+    TagLib::RIFF::Info::Tag::setStringHandler(&handler);
 }
 
 std::optional<std::vector<unsigned char>> body(const FileSource &source, const std::optional<ChunkPlace> &place,

@@ -9,6 +9,7 @@
 #include "GogoTea.h"
 #include "Mp3Decoder.h"
 #include "OutputDialog.h"
+#include "OutputPlace.h"
 #include "TagReader.h"
 
 #include <QCheckBox>
@@ -162,6 +163,23 @@ TEST_F(EndToEnd, ABatchGoesToTheChosenFolderNamedFromItsTags)
               "Sinnerman|");
     EXPECT_EQ(QDir(music).entryList({QStringLiteral("*.mp3")}, QDir::Files), QStringList());
     EXPECT_EQ(QDir(music + QStringLiteral("/Live")).entryList({QStringLiteral("*.mp3")}, QDir::Files), QStringList());
+}
+
+// The library reads INFO through TagLib too, and goes when its window goes;
+// the names of the next window's batch are still read from the tags.
+TEST_F(EndToEnd, TagsNameFilesAfterTheLibraryThatReadThemLastIsGone)
+{
+    chosen << file(QStringLiteral("take.wav"), gogotest::taggedToneWav({{"INAM", "Sinnerman"}}, 22050));
+    const OutputSettings byTitle{false, {}, false, QStringLiteral("{title}"), OutputSettings::Replace};
+    const QString named = folderPath() + QStringLiteral("/Sinnerman.mp3");
+    EXPECT_EQ(plannedMp3(byTitle, chosen[0], {}), named);
+    click("ToolButton1");
+    window->gogo().SetPriority(ThreadPriorities::tpNormal);
+    click("ToolButton4");
+    ASSERT_TRUE(waitUntil([&] { return panel(0) == u"Conversion compleate"; })) << panel(0).toStdString();
+    window.reset();  // the library unloaded
+    window = std::make_unique<Tmain>();
+    EXPECT_EQ(plannedMp3(byTitle, chosen[0], {}), named);
 }
 
 const QString kPortalHandle = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
