@@ -367,10 +367,12 @@ TEST_F(EndToEndOnTheDesktop, SkippedFilesAreToldApartAndTheFolderIsNamed)
     EXPECT_EQ(gogotest::readFile((out + QStringLiteral("/There/b.mp3")).toStdString()),
               (gogotest::Bytes{'o', 'l', 'd'}));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/New/c.mp3")));
-    const auto notify =
-        std::find_if(calls.begin(), calls.end(), [](const QDBusMessage &call) { return call.member() == u"Notify"; });
-    ASSERT_NE(notify, calls.end());
-    EXPECT_EQ(notify->arguments().at(4).toString(),
+    const auto notify = [&] {
+        return std::find_if(calls.begin(), calls.end(),
+                            [](const QDBusMessage &call) { return call.member() == u"Notify"; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return notify() != calls.end(); }));
+    EXPECT_EQ(notify()->arguments().at(4).toString(),
               QStringLiteral("1 converted, 1 failed, 1 skipped\nThe MP3 files are in %1").arg(out));
 }
 
