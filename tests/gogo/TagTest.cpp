@@ -38,42 +38,6 @@ Bytes bext(const std::string &description, const std::string &originator, const 
     return body;
 }
 
-void putSyncsafe(Bytes &bytes, std::size_t value)
-{
-    for (int shift = 21; shift >= 0; shift -= 7)
-        bytes.push_back(static_cast<unsigned char>(value >> shift & 0x7F));
-}
-
-Bytes id3Frame(const std::string &id, const Bytes &body)
-{
-    Bytes frame = bytesOf(id);
-    putSyncsafe(frame, body.size());
-    frame.push_back(0);
-    frame.push_back(0);
-    frame.insert(frame.end(), body.begin(), body.end());
-    return frame;
-}
-
-Bytes utf8Text(const std::string &text)
-{
-    Bytes body{3};
-    body.insert(body.end(), text.begin(), text.end());
-    return body;
-}
-
-// An ID3v2.4 tag as an `id3 ` chunk of a DAW carries it.
-Bytes id3v24(const std::vector<Bytes> &frames)
-{
-    Bytes body;
-    for (const Bytes &frame : frames)
-        body.insert(body.end(), frame.begin(), frame.end());
-    Bytes tag = bytesOf("ID3");
-    tag.insert(tag.end(), {4, 0, 0});
-    putSyncsafe(tag, body.size());
-    tag.insert(tag.end(), body.begin(), body.end());
-    return tag;
-}
-
 const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 6, 7, 8};
 const Bytes kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 9, 9, 9, 9};
 

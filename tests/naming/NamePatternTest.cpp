@@ -109,6 +109,19 @@ TEST(NamePattern, TakesTheTokensFromTheWavsInfoTags)
     EXPECT_EQ(naming::destinationFor({"/out", false, "{artist}/{year} {genre}/{track} {title} {album}"}, path, {}),
               "/out/Nina/1965 Jazz/07 Sinnerman take1.mp3");
 
+    // An `id3 ` chunk says first, as in the MP3's tag; INFO where it says nothing.
+    const std::string chunked = dir.filePath("chunked.wav").toStdString();
+    const gogotest::SampleCoding coding;
+    gogotest::writeFile(
+        chunked,
+        gogotest::RiffBuilder()
+            .chunk("fmt ", gogotest::fmtBody(coding))
+            .chunk("LIST", gogotest::infoList({{"INAM", "Info"}, {"IART", "Nina"}}))
+            .chunk("id3 ", gogotest::id3v24({gogotest::id3Frame("TIT2", gogotest::utf8Text("Chunk \xC3\xA9"))}))
+            .chunk("data", gogotest::toneSamples(coding, 100, 440))
+            .bytes());
+    EXPECT_EQ(naming::destinationFor({"/out", false, "{title} {artist}"}, chunked, {}), "/out/Chunk \xC3\xA9 Nina.mp3");
+
     // No WAV at all: only the name and the folder.
     const std::string text = dir.filePath("notes.wav").toStdString();
     gogotest::writeFile(text, {'h', 'i'});

@@ -130,6 +130,44 @@ Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields)
     return body;
 }
 
+namespace {
+
+void putSyncsafe(Bytes &bytes, std::size_t value)
+{
+    for (int shift = 21; shift >= 0; shift -= 7)
+        bytes.push_back(static_cast<unsigned char>(value >> shift & 0x7F));
+}
+
+}  // namespace
+
+Bytes id3Frame(const std::string &id, const Bytes &body)
+{
+    Bytes frame(id.begin(), id.end());
+    putSyncsafe(frame, body.size());
+    frame.push_back(0);
+    frame.push_back(0);
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+Bytes utf8Text(const std::string &text)
+{
+    Bytes body{3};
+    body.insert(body.end(), text.begin(), text.end());
+    return body;
+}
+
+Bytes id3v24(const std::vector<Bytes> &frames)
+{
+    Bytes body;
+    for (const Bytes &frame : frames)
+        body.insert(body.end(), frame.begin(), frame.end());
+    Bytes tag{'I', 'D', '3', 4, 0, 0};
+    putSyncsafe(tag, body.size());
+    tag.insert(tag.end(), body.begin(), body.end());
+    return tag;
+}
+
 Bytes taggedToneWav(const std::vector<std::pair<std::string, std::string>> &info, int64_t frames)
 {
     const SampleCoding coding;
