@@ -1,0 +1,95 @@
+// The menu bar's keys on a real X server with a window manager: keys typed
+// through the server reach the window as a keyboard's do, through its
+// QWindow first, which the offscreen suites do not show.
+
+#include "MainWindowFixture.h"
+#include "QtPrinters.h"
+#include "X11Session.h"
+
+#include "GuardedApplication.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+X11Session *session = nullptr;
+
+class X11MenuBarKeys : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(session->display().isEmpty()) << session->failure().toStdString();
+        MainWindowFixture::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QMenuBar &bar() const { return *window->menuBar(); }
+    QString active() const { return bar().activeAction() ? bar().activeAction()->text() : QString(); }
+    bool menuOpen() const { return QApplication::activePopupWidget() == bar().actions().first()->menu(); }
+    void type(const QStringList &actions) const { ASSERT_TRUE(session->type(actions)); }
+    // Until the server's events have come in and been handled.
+    static void settle() { QTest::qWait(300); }
+};
+
+TEST_F(X11MenuBarKeys, AloneAltAndF10OpenTheFirstMenu)
+{
+    const struct {
+        const char *name;
+        QStringList keys;
+    } openings[] = {
+        {"Alt", {"keydown", "alt", "keyup", "alt"}},
+        {"F10", {"key", "F10"}},
+    };
+    for (const auto &opening : openings) {
+        type(opening.keys);
+        ASSERT_TRUE(waitUntil([&] { return menuOpen(); })) << opening.name;
+        EXPECT_EQ(active(), QStringLiteral("File")) << opening.name;
+        type({"key", "Right"});
+        EXPECT_TRUE(waitUntil([&] { return active() == QStringLiteral("Action"); })) << opening.name;
+        // The first Esc closes the menu, the second leaves the bar.
+        type({"key", "Escape"});
+        EXPECT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); })) << opening.name;
+        type({"key", "Escape"});
+        EXPECT_TRUE(waitUntil([&] { return active().isEmpty(); })) << opening.name;
+    }
+}
+
+TEST_F(X11MenuBarKeys, AltWithAnotherKeyOpensNothing)
+{
+    type({"keydown", "alt", "key", "x", "keyup", "alt"});
+    settle();
+    EXPECT_EQ(active(), QString());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+}  // namespace
+
+// The suite's application runs on the session's server; listing the tests
+// needs neither.
+int main(int argc, char **argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    std::unique_ptr<X11Session> x11;
+    if (listing) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        x11 = std::make_unique<X11Session>();
+        session = x11.get();
+        qputenv("QT_QPA_PLATFORM", x11->display().isEmpty() ? "offscreen" : "xcb");
+        qputenv("DISPLAY", x11->display());
+    }
+    platform::GuardedApplication<QApplication> app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
