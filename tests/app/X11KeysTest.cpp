@@ -1,4 +1,4 @@
-// The menu bar's keys on a real X server with a window manager: keys typed
+// The window's keys on a real X server with a window manager: keys typed
 // through the server reach the window as a keyboard's do, through its
 // QWindow first, which the offscreen suites do not show.
 
@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 X11Session *session = nullptr;
 
-class X11MenuBarKeys : public MainWindowFixture {
+class X11WindowKeys : public MainWindowFixture {
 protected:
     void SetUp() override
     {
@@ -40,7 +41,7 @@ protected:
     static void settle() { QTest::qWait(300); }
 };
 
-TEST_F(X11MenuBarKeys, AloneAltAndF10OpenTheFirstMenu)
+TEST_F(X11WindowKeys, AloneAltAndF10OpenTheFirstMenu)
 {
     const struct {
         const char *name;
@@ -63,12 +64,30 @@ TEST_F(X11MenuBarKeys, AloneAltAndF10OpenTheFirstMenu)
     }
 }
 
-TEST_F(X11MenuBarKeys, AltWithAnotherKeyOpensNothing)
+TEST_F(X11WindowKeys, AltWithAnotherKeyOpensNothing)
 {
     type({"keydown", "alt", "key", "x", "keyup", "alt"});
     settle();
     EXPECT_EQ(active(), QString());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(X11WindowKeys, ShiftF10OpensTheListsPopupWhereTheMenuKeyDoes)
+{
+    chosen = {file(QStringLiteral("a.wav")), file(QStringLiteral("b.wav"))};
+    click("ToolButton1");
+    files().setFocus();
+    files().setCurrentItem(files().topLevelItem(1));
+    auto *popup = component<QMenu>("BcBarPopupMenu1");
+    QList<QPoint> shownAt;
+    for (const char *keys : {"Menu", "shift+F10"}) {
+        type({"key", keys});
+        ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); })) << keys;
+        shownAt << popup->pos();
+        type({"key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return !popup->isVisible(); })) << keys;
+    }
+    EXPECT_EQ(shownAt.first(), shownAt.last());
 }
 
 }  // namespace
