@@ -30,15 +30,14 @@ protected:
         ASSERT_FALSE(session->display().isEmpty()) << session->failure().toStdString();
         MainWindowFixture::SetUp();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // The manager gives the focus; a busy machine may take a while.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
     }
 
     QMenuBar &bar() const { return *window->menuBar(); }
     QString active() const { return bar().activeAction() ? bar().activeAction()->text() : QString(); }
     bool menuOpen() const { return QApplication::activePopupWidget() == bar().actions().first()->menu(); }
     void type(const QStringList &actions) const { ASSERT_TRUE(session->type(actions)); }
-    // Until the server's events have come in and been handled.
-    static void settle() { QTest::qWait(300); }
 };
 
 TEST_F(X11WindowKeys, AloneAltAndF10OpenTheFirstMenu)
@@ -66,10 +65,16 @@ TEST_F(X11WindowKeys, AloneAltAndF10OpenTheFirstMenu)
 
 TEST_F(X11WindowKeys, AltWithAnotherKeyOpensNothing)
 {
+    int shown = 0;
+    QObject::connect(bar().actions().first()->menu(), &QMenu::aboutToShow, [&] { ++shown; });
+    files().setFocus();
     type({"keydown", "alt", "key", "x", "keyup", "alt"});
-    settle();
+    // The server keeps the order: once Ins has reached the list (it opens
+    // the file dialog), the Alt before it has been handled.
+    type({"key", "Insert"});
+    ASSERT_TRUE(waitUntil([&] { return dialogShown == 1; }));
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(active(), QString());
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(X11WindowKeys, ShiftF10OpensTheListsPopupWhereTheMenuKeyDoes)
