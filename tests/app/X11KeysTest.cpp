@@ -6,6 +6,8 @@
 #include "QtPrinters.h"
 #include "X11Session.h"
 
+#include "PrivateSessionBus.h"
+
 #include "GuardedApplication.h"
 
 #include <QApplication>
@@ -105,9 +107,14 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     std::unique_ptr<X11Session> x11;
+    std::unique_ptr<PrivateBus> bus;
     if (listing) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else {
+        // A desktop has a session bus; without one, the platform's
+        // accessibility bridge leaves the failed connection's memory behind.
+        bus = std::make_unique<PrivateBus>();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
         x11 = std::make_unique<X11Session>();
         session = x11.get();
         qputenv("QT_QPA_PLATFORM", x11->display().isEmpty() ? "offscreen" : "xcb");
