@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 
 FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
@@ -42,6 +43,16 @@ void FileListView::pointerEntered(const QModelIndex &index)
         return;
     resting_ = index;
     hover_.start();
+}
+
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier)
+        return QTreeWidget::keyPressEvent(event);
+    // Where Qt places the Menu key's menu: at the current row.
+    const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+    QCoreApplication::sendEvent(this, &menu);
 }
 
 bool FileListView::viewportEvent(QEvent *event)

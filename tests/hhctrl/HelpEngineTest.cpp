@@ -184,6 +184,22 @@ TEST_F(HelpEngine, OneWindowIsReusedAndCloseAllHidesIt)
     EXPECT_EQ(shownPage(), u"/main_window.htm");
 }
 
+TEST_F(HelpEngine, EscClosesTheWindowWhereverTheFocusIs)
+{
+    for (const char *focus : {"page", "indexKeyword", "contents", "searchQuery"}) {
+        help(kHelpFile, HH_DISPLAY_INDEX, reinterpret_cast<uintptr_t>(""));
+        ASSERT_TRUE(windowShown());
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        part<QWidget>(focus)->setFocus();
+        QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(windowShown()) << focus;
+    }
+    // The next request shows it again.
+    ASSERT_NE(help(kHelpFile, HH_HELP_CONTEXT, 1000), nullptr);
+    EXPECT_TRUE(windowShown());
+}
+
 TEST_F(HelpEngine, BackForwardAndHomeWalkThePagesShown)
 {
     topic(QStringLiteral("languages.htm"));
