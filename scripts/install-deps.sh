@@ -22,6 +22,16 @@ packages=(
   appstream
   desktop-file-utils
   dbus-daemon
+  # the manual pages, the shell completion and the Debian package
+  scdoc
+  bash-completion
+  man-db
+  debhelper
+  dpkg-dev
+  lintian
+  python3
+  xvfb
+  x11-utils
 )
 
 missing=()
