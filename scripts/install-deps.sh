@@ -22,7 +22,16 @@ packages=(
   appstream
   desktop-file-utils
   dbus-daemon
-  xvfb openbox xdotool
+  # an X server with a window manager, for the keyboard tests and the package's
+  xvfb openbox xdotool x11-utils
+  # the manual pages, the shell completion and the Debian package
+  scdoc
+  bash-completion
+  man-db
+  debhelper
+  dpkg-dev
+  lintian
+  python3
 )
 
 missing=()
