@@ -250,7 +250,7 @@ TEST_F(CliBatch, UpdateSkipsWhatIsUpToDate)
                                   "new.wav -> new.mp3\n"
                                   "same.wav: skipped, same.mp3 is up to date\n"
                                   "stale.wav -> stale.mp3\n"));
-    EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 0 failed\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 2 skipped, 0 failed\n")) << run.err.toStdString();
     EXPECT_EQ(readFile(nativePath("fresh.mp3").toStdString()), old);
     EXPECT_EQ(readFile(nativePath("same.mp3").toStdString()), old);
     EXPECT_NEAR(decodedSeconds("stale.mp3"), 0.25, 0.01);
@@ -375,7 +375,7 @@ TEST_F(CliBatch, JsonLinesTellEachFilesStates)
                 EXPECT_EQ(line.value("output").toString().chopped(3), line.value("file").toString().chopped(3));
             }
         }
-        EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 1 failed\n")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 1 skipped, 1 failed\n")) << run.err.toStdString();
         EXPECT_NEAR(decodedSeconds("caf\xe9.mp3"), 0.25, 0.01);
     }
 }
