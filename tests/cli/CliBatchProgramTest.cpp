@@ -79,15 +79,8 @@ protected:
     int workersLeft() const
     {
         int count = 0;
-        const QString folder = QFileInfo(dir_.path()).canonicalFilePath();
-        QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (processes.hasNext()) {
-            const QString process = processes.next();
-            QFile commandLine(process + QStringLiteral("/cmdline"));
-            if (QFileInfo(process + QStringLiteral("/cwd")).canonicalFilePath() == folder
-                && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').contains("--worker"))
-                ++count;
-        }
+        for (const auto &[pid, commandLine] : processesHere())
+            count += commandLine.contains("--worker") ? 1 : 0;
         return count;
     }
 
