@@ -22,6 +22,7 @@ packages=(
   appstream
   desktop-file-utils
   dbus-daemon
+  slurm-wlm munge
 )
 
 missing=()
