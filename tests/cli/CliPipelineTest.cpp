@@ -250,4 +250,40 @@ TEST_F(CliPipeline, ACallerThatIgnoresSigintKeepsEveryFileRunning)
     }
 }
 
+// A terminal tool runs at its caller's priority: the encoder thread is no
+// SCHED_IDLE thread unless asked to be.
+TEST_F(CliPipeline, EncodesAtTheCallersPriorityUnlessAskedOtherwise)
+{
+    writeTone("long.wav", cd, 60);
+    const QByteArray outputs = QFile::encodeName(QFileInfo(dir_.path()).canonicalFilePath());
+    const struct {
+        QList<QByteArray> arguments;
+        QByteArray policy;  // as /proc lists it: 0 SCHED_OTHER, 5 SCHED_IDLE
+    } cases[] = {{{}, "0"}, {{"--priority", "idle"}, "5"}, {{"--priority", "normal"}, "0"}};
+    for (const auto &c : cases) {
+        const auto cli = startCli(c.arguments + QList<QByteArray>{"--threads", "1", "long.wav"});
+        ASSERT_TRUE(cli->waitUntil([&] { return processesWritingInto(outputs) == 1; }));
+        QByteArrayList policies;
+        for (const auto &[pid, commandLine] : processesHere()) {
+            QDirIterator threads(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+            while (threads.hasNext()) {
+                const QString thread = threads.next();
+                QFile name(thread + "/comm");
+                QFile scheduling(thread + "/sched");
+                if (!name.open(QIODevice::ReadOnly) || name.readAll() != "gogo worker\n"
+                    || !scheduling.open(QIODevice::ReadOnly))
+                    continue;
+                for (const QByteArray &line : scheduling.readAll().split('\n')) {
+                    if (line.startsWith("policy"))
+                        policies << line.split(':').last().trimmed();
+                }
+            }
+        }
+        cli->signal(SIGINT);
+        cli->finish();
+        EXPECT_FALSE(policies.isEmpty());
+        EXPECT_EQ(policies.count(c.policy), policies.size()) << c.arguments.join(' ').constData();
+    }
+}
+
 }  // namespace
