@@ -386,7 +386,8 @@ CliParseResult parseCommandLine(const QStringList &arguments)
     Parser p;
     if (!p.parser.parse(arguments)) {
         result.error = p.parser.errorText();
-        if (const QString name = fileNameTakenForOptions(arguments.mid(1)); !name.isEmpty())
+        const QString name = fileNameTakenForOptions(arguments.mid(1));
+        if (result.error.startsWith(QLatin1String("Unknown option")) && !name.isEmpty())
             result.error = QStringLiteral("unknown option %1: a file name that starts with - needs -- before it "
                                           "(wavforge-cli -- %1) or ./ in front (./%1)")
                                .arg(name);
@@ -408,7 +409,8 @@ Exit status:
   0    every file converted (or skipped by --update); also a shard with no files
   1    some files failed, or the MP3 could not be written to standard output;
        the others were converted
-  2    wrong options or arguments, no input files, the encoder library not loaded
+  2    wrong options or arguments, no input files, a list that cannot be read,
+       an output folder that cannot be made, the encoder library not loaded
   130  stopped by Ctrl-C or a termination signal; no partial MP3 is left
 )");
 }

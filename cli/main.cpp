@@ -83,7 +83,8 @@ QList<QByteArray> rawArguments(int argc, char **argv)
 // the exit status when there are none. Whether a file would replace another
 // one's MP3 is decided on the whole list, which every shard sees alike, so
 // that the outcome does not depend on how the list is split.
-std::variant<QList<ConversionJob>, int> plannedJobs(const CliOptions &options, const QString &output)
+// `toFolder`: `output` is the folder to make first, where names resolve.
+std::variant<QList<ConversionJob>, int> plannedJobs(const CliOptions &options, const QString &output, bool toFolder)
 {
     QStringList names = options.files;
     if (!options.filesFrom.isEmpty()) {
@@ -110,6 +111,8 @@ std::variant<QList<ConversionJob>, int> plannedJobs(const CliOptions &options, c
     if (options.toStandardOutput() && input.files.size() > 1)
         return complain(QStringLiteral("-o - writes the MP3 of one input to standard output, not of %1 files")
                             .arg(input.files.size()));
+    if (toFolder && !NativeFiles::makeFolders(output))
+        return complain(QStringLiteral("cannot create the folder %1").arg(output));
     const QList<ConversionJob> jobs = planConversions(input.files, output);
     if (!options.shard)
         return jobs;
@@ -210,13 +213,11 @@ int main(int argc, char **argv)
         if (fromStandardInput)
             output += QStringLiteral("/standard-input.mp3");
     }
-    const std::variant<QList<ConversionJob>, int> planned = plannedJobs(options, output);
+    const bool toFolder = !output.isEmpty() && !fromStandardInput;
+    const std::variant<QList<ConversionJob>, int> planned = plannedJobs(options, output, toFolder);
     if (const int *exitCode = std::get_if<int>(&planned))
         return *exitCode;
     QList<ConversionJob> jobs = std::get<QList<ConversionJob>>(planned);
-    const bool toFolder = !output.isEmpty() && !fromStandardInput;
-    if (toFolder && !NativeFiles::makeFolders(output))
-        return complain(QStringLiteral("cannot create the folder %1").arg(output));
     if (options.update)
         markUpToDate(jobs);
     if (toFolder)
