@@ -36,6 +36,14 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# A daemon in the foreground, told to stop should this script die unawares
+# (killed at a time limit), so that none outlives the test.
+daemon() {
+    setpriv --pdeathsig TERM "$@" >>"$work/daemons.log" 2>&1 &
+    pids+=($!)
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -54,10 +62,8 @@ print(*[x.getsockname()[1] for x in s])')
 # munge: a key of its own and a socket in the temporary folder.
 dd if=/dev/urandom of="$work/munge.key" bs=1024 count=1 status=none
 chmod 400 "$work/munge.key"
-munged --foreground --force --socket="$work/munge.socket" --key-file="$work/munge.key" \
-    --pid-file="$work/munged.pid" --log-file="$work/munged.log" --seed-file="$work/munged.seed" \
-    >>"$work/daemons.log" 2>&1 &
-pids+=($!)
+daemon munged --foreground --force --socket="$work/munge.socket" --key-file="$work/munge.key" \
+    --pid-file="$work/munged.pid" --log-file="$work/munged.log" --seed-file="$work/munged.seed"
 for _ in $(seq 100); do [ -S "$work/munge.socket" ] && break; sleep 0.1; done
 [ -S "$work/munge.socket" ] || fail "munged did not start"
 
@@ -94,10 +100,8 @@ NodeName=wavforge-node NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
 PartitionName=test Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 EOF
 export SLURM_CONF=$work/slurm.conf
-slurmctld -D -i -f "$SLURM_CONF" >>"$work/daemons.log" 2>&1 &
-pids+=($!)
-slurmd -D -N wavforge-node -f "$SLURM_CONF" >>"$work/daemons.log" 2>&1 &
-pids+=($!)
+daemon slurmctld -D -i -f "$SLURM_CONF"
+daemon slurmd -D -N wavforge-node -f "$SLURM_CONF"
 for _ in $(seq 300); do
     sinfo -h -o %T 2>/dev/null | grep -qx idle && break
     sleep 0.1
