@@ -45,14 +45,21 @@ bool makeFolders(const QString &path)
     return isFolder(bytes);
 }
 
+QString resolvedFolder(const QString &path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(toNative(path).constData(), resolved) || !isFolder(resolved))
+        return {};
+    return fromNative(resolved);
+}
+
 QString withResolvedFolder(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
     const QString name = path.mid(slash + 1);
-    char resolved[PATH_MAX];
-    if (::realpath(toNative(folder).constData(), resolved))
-        return fromNative(resolved) + QLatin1Char('/') + name;
+    if (const QString resolved = resolvedFolder(folder); !resolved.isEmpty())
+        return resolved + (resolved.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
     return folder.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
 }
 

@@ -11,6 +11,9 @@ namespace NativeFiles {
 
 // Creates the folder and the missing ones above it.
 bool makeFolders(const QString &path);
+// The folder `path` with its symbolic links, "." and ".." resolved; empty
+// when it is no folder.
+QString resolvedFolder(const QString &path);
 // `path` with its folder resolved (symbolic links, "." and ".."), the last
 // name kept as it is: two paths name the same file exactly when these agree.
 // A folder that does not exist is only made absolute.

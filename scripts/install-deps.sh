@@ -32,6 +32,8 @@ packages=(
   dpkg-dev
   lintian
   python3
+  # a one-node Slurm cluster for the command line's job-array test
+  slurm-wlm munge
 )
 
 missing=()

@@ -175,7 +175,7 @@ TEST_F(CliProgram, RefusesStandardInputItCannotEncode)
     };
     for (const auto &c : cases) {
         const ChildRun run = runCli({"-o", "x.mp3", "-"}, QByteArray(reinterpret_cast<const char *>(c.input.data()),
-                                                                   qsizetype(c.input.size())));
+                                                                     qsizetype(c.input.size())));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.mp3")));
@@ -230,7 +230,8 @@ TEST_F(CliProgram, AReadErrorOnStandardInputKeepsTheEarlierOutput)
     for (const qsizetype amount : {qsizetype(1000), qsizetype(4 * 44100 + 2)}) {
         removeHiddenEntries();
         writeFile(nativePath("live.mp3").toStdString(), Bytes(earlier.begin(), earlier.end()));
-        const auto cli = startCli({"-o", "live.mp3", "-", "--priority", "normal"}, {}, ChildProcess::Input::ResetOnClose);
+        const auto cli =
+            startCli({"-o", "live.mp3", "-", "--priority", "normal"}, {}, ChildProcess::Input::ResetOnClose);
         cli->write(QByteArray(amount, '\x11'));
         ASSERT_TRUE(encodeRuns(*cli)) << amount;
         cli->closeInput();
