@@ -45,6 +45,10 @@ _wavforge_cli()
             _filedir
             return
             ;;
+        --base)
+            _filedir -d
+            return
+            ;;
         --threads | --shard | --ext-filter | --ms-setting | \
             --tt | --ta | --tl | --ty | --tn | --tg | --tc)
             return

@@ -47,4 +47,5 @@ expect "wavforge-cli --format " "mp3 rmp wav "
 expect "wavforge-cli --progress j" "json "
 expect "wavforge-cli music/" "music/a.wav music/album music/b.WAV "
 expect "wavforge-cli -o mus" "music "
+expect "wavforge-cli --base music/" "music/album "
 exit $failed
