@@ -1,5 +1,6 @@
 #include "BackgroundSync.h"
 
+#include <cerrno>
 #include <new>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -7,6 +8,16 @@
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+// What a disk says when it lost data it was given; not a folder removed
+// since (ENOENT), nor a file system that keeps nothing to sync (EINVAL).
+bool diskFailure(int error)
+{
+    return error == EIO || error == ENOSPC || error == EDQUOT;
+}
+
+}  // namespace
 
 BackgroundSync &BackgroundSync::instance()
 {
@@ -129,18 +140,20 @@ void BackgroundSync::keepFirstFailure(int error)
         failure_ = error;
 }
 
-// The file is in place already: a failed sync takes nothing back, and is
-// kept for the owner's next call to report.
+// The file is in place already: a failed sync takes nothing back, and a
+// failure of the disk is kept for the owner's next call to report.
 int BackgroundSync::sync(Job job)
 {
-    int error = 0;
-    if (job.file.valid() && ::fsync(job.file.get()) != 0)
-        error = errno;
-    if (const int closeError = job.file.close(); error == 0)
-        error = closeError;
-    if (const int folderError = syncFolderOf(job.path); error == 0)
-        error = folderError;
-    return error;
+    int failure = 0;
+    const auto keep = [&](int error) {
+        if (failure == 0 && diskFailure(error))
+            failure = error;
+    };
+    if (job.file.valid())
+        keep(::fsync(job.file.get()) == 0 ? 0 : errno);
+    keep(job.file.close());
+    keep(syncFolderOf(job.path));
+    return failure;
 }
 
 }  // namespace platform

@@ -46,6 +46,7 @@ private:
     bool roomFor(const Job &job) const;
     void run();
     void runHere(Job job);
+    // 0, or the first failure of the disk among the job's syncs.
     static int sync(Job job);
     // Under the lock.
     void keepFirstFailure(int error);
