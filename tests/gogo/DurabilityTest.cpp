@@ -138,7 +138,8 @@ TEST_F(Durability, ABatchOnASlowDiskStaysWithinTheDescriptorLimit)
 
     int finished = 0;
     for (int i = 0; i < kFiles; ++i)
-        finished += runEncode(fileItems(path("in.wav"), path("out" + std::to_string(i) + ".mp3"))).lastResult == GOGO_END;
+        finished +=
+            runEncode(fileItems(path("in.wav"), path("out" + std::to_string(i) + ".mp3"))).lastResult == GOGO_END;
     synctest::slowFileSyncs(std::chrono::milliseconds(0));
     ::setrlimit(RLIMIT_NOFILE, &earlier);
 
