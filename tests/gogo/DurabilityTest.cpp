@@ -83,20 +83,15 @@ class SyncFailure : public Durability, public ::testing::WithParamInterface<Sync
 protected:
     // The next detect's result once the background has finished with the
     // file: a missing source is refused until the failure is there to tell.
-    int32_t detectOnceTheFailureLands(int32_t &cause)
+    DetectOutcome detectOnceTheFailureLands()
     {
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            EXPECT_EQ(MPGE_initializeWork(), GOGO_OK);
-            for (const Item &item : fileItems(path("missing.wav"), path("next.mp3")))
-                MPGE_setConfigure(item.item, item.value1, item.secondValue());
-            const int32_t result = MPGE_detectConfigure();
-            MPGE_getConfigure(GOGO_ITEM_ERROR_CAUSE, &cause);
-            EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
-            if (result != GOGO_ERR_INPUT_OPEN)
-                return result;
+            const DetectOutcome outcome = detectOnly(fileItems(path("missing.wav"), path("next.mp3")));
+            if (outcome.result != GOGO_ERR_INPUT_OPEN)
+                return outcome;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return GOGO_ERR_INPUT_OPEN;
+        return {GOGO_ERR_INPUT_OPEN, 0};
     }
 };
 
@@ -111,9 +106,9 @@ TEST_P(SyncFailure, KeepsTheFileAndIsReportedOnceByTheNextDetect)
     synctest::failFileSyncs(false);
 
     EXPECT_GT(decodeMp3(readFile(path("out.mp3"))).frames(), 0u) << "the new file is in place";
-    int32_t cause = 0;
-    EXPECT_EQ(detectOnceTheFailureLands(cause), GOGO_ERR_WRITE);
-    EXPECT_EQ(cause, GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED);
+    const DetectOutcome outcome = detectOnceTheFailureLands();
+    EXPECT_EQ(outcome.result, GOGO_ERR_WRITE);
+    EXPECT_EQ(outcome.cause, GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED);
     EXPECT_FALSE(std::filesystem::exists(path("next.mp3")));
     EXPECT_EQ(runEncode(fileItems(path("in.wav"), path("again.mp3"))).lastResult, GOGO_END) << "told only once";
 }

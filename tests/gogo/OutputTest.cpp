@@ -243,14 +243,9 @@ TEST_F(OutputTest, ALinkThatLeadsToItselfIsAWriteFailureThatKeepsTheLink)
 {
     std::filesystem::create_symlink("out.mp3", path("out.mp3"));
 
-    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
-    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
-        MPGE_setConfigure(item.item, item.value1, item.secondValue());
-    EXPECT_EQ(MPGE_detectConfigure(), GOGO_ERR_OUTPUT_CREATE);
-    int32_t cause = 0;
-    EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_ERROR_CAUSE, &cause), GOGO_OK);
-    EXPECT_EQ(cause, ELOOP);
-    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    const DetectOutcome outcome = detectOnly(fileItems(path("in.wav"), path("out.mp3")));
+    EXPECT_EQ(outcome.result, GOGO_ERR_OUTPUT_CREATE);
+    EXPECT_EQ(outcome.cause, ELOOP);
     EXPECT_TRUE(std::filesystem::is_symlink(path("out.mp3")));
 }
 
