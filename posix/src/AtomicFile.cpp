@@ -95,12 +95,15 @@ std::string followLinks(std::string path, int &error)
 
 // Gives the new file the permissions, and where we may the owner and group,
 // of the one it replaces: a private file stays private. Owner first, since
-// changing it clears the set-id bits.
+// changing it clears the set-id bits. A file system that keeps no modes
+// (FAT) refuses the change, and had none to keep either.
 int takeOwnerAndMode(int fd, const struct stat &replaced)
 {
     if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && errno == EPERM)
         (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);  // only root gives files away
-    return ::fchmod(fd, replaced.st_mode & 07777) == 0 ? 0 : errno;
+    if (::fchmod(fd, replaced.st_mode & 07777) == 0 || errno == EPERM || errno == EOPNOTSUPP)
+        return 0;
+    return errno;
 }
 
 }  // namespace
