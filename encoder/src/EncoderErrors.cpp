@@ -13,6 +13,8 @@ QString causeText(int cause)
     switch (cause) {
     case GOGO_CAUSE_WRITE_PROTECTED: return QStringLiteral("write-protected");
     case GOGO_CAUSE_SOURCE_CUT_SHORT: return QStringLiteral("the source was cut short");
+    case GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED:
+        return QStringLiteral("the disk failed to store a file finished just before");
     case ENAMETOOLONG: return QStringLiteral("the name is too long for the file system");
     case EACCES:
     case EPERM: return QStringLiteral("permission denied");

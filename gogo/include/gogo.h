@@ -116,8 +116,11 @@ enum {
 /* Causes of a failure of the library's own (GOGO_ITEM_ERROR_CAUSE), negative
  * so that they never meet an errno value. */
 enum {
-    GOGO_CAUSE_WRITE_PROTECTED = -1, /* the destination exists and its permission bits allow no writing */
-    GOGO_CAUSE_SOURCE_CUT_SHORT = -2 /* the source ended before the length its header gives */
+    GOGO_CAUSE_WRITE_PROTECTED = -1,        /* the destination exists and its permission bits allow no writing */
+    GOGO_CAUSE_SOURCE_CUT_SHORT = -2,       /* the source ended before the length its header gives */
+    GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED = -3 /* bringing a file finished earlier to disk failed (the file
+                                               is in place, but the disk reported an error); reported
+                                               once, by the MPGE_detectConfigure that follows */
 };
 
 /* Input modes of GOGO_ITEM_INPUT value1. */

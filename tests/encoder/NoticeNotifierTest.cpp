@@ -3,10 +3,12 @@
 #include "NoticeNotifier.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,6 +41,34 @@ TEST(NoticeNotifier, AnEventOfItsTypeWithNoNoticePostedChangesNothing)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(handled, (std::vector<uint32_t>{WM_GOGO_PROGRESS, WM_GOGO_FINISH}));
+}
+
+// A worker posting while the user-interface thread takes notices meets it in
+// the lock now and then: the notices still come in order, one event each,
+// and the thread that finds the lock held posts nothing more to itself.
+TEST(NoticeNotifier, NoticesPostedWhileTheyAreTakenComeInOrderOneEventEach)
+{
+    constexpr uint32_t kNotices = 20000;
+    std::vector<uint32_t> handled;
+    NoticeNotifier notifier([&handled](const GogoMessage &notice) { handled.push_back(notice.wParam); });
+    EventTypes types;
+    notifier.installEventFilter(&types);
+
+    std::thread worker([&notifier] {
+        for (uint32_t i = 0; i < kNotices; ++i)
+            notifier.post({WM_GOGO_PROGRESS, i, 0, 7});
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (handled.size() < kNotices && waited.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    worker.join();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(handled.size(), kNotices);
+    for (uint32_t i = 0; i < kNotices; ++i)
+        ASSERT_EQ(handled[i], i);
+    EXPECT_EQ(types.seen.size(), kNotices);
 }
 
 }  // namespace
