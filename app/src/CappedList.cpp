@@ -1,0 +1,48 @@
+#include "CappedList.h"
+
+#include <algorithm>
+
+namespace CappedList {
+
+QString summary(const QString &heading, const QStringList &lines)
+{
+    QString text = heading;
+    for (const QString &line : lines.first(std::min(shownLines, lines.size())))
+        text += u'\n' + line;
+    if (lines.size() > shownLines)
+        text += QStringLiteral("\nand %1 more").arg(lines.size() - shownLines);
+    return text;
+}
+
+QString whole(const QString &heading, const QStringList &lines)
+{
+    return lines.isEmpty() ? heading : heading + u'\n' + lines.join(u'\n');
+}
+
+void show(QWidget *parent, const QString &heading, const QStringList &shown, const QStringList &whole,
+          const QString &caption, platform::MessageIcon icon)
+{
+    const QString text = summary(heading, shown);
+    const QString details = CappedList::whole(heading, whole);
+    auto &boxes = platform::MessageBoxes::current();
+    if (details == text)
+        boxes.show(parent, text, caption, icon, platform::MessageButtons::Ok);
+    else
+        boxes.showDetailed(parent, text, details, caption, icon, platform::MessageButtons::Ok);
+}
+
+QString elideMiddle(const QString &text, qsizetype characters)
+{
+    if (text.size() <= characters)
+        return text;
+    const qsizetype kept = characters - 1;
+    qsizetype head = kept - kept / 2;
+    qsizetype tail = text.size() - kept / 2;
+    if (text[head].isLowSurrogate())
+        --head;
+    if (text[tail].isLowSurrogate())
+        ++tail;
+    return text.left(head) + QChar(0x2026) + text.mid(tail);
+}
+
+}  // namespace CappedList
