@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -112,6 +113,25 @@ TEST_F(FileList, ClearRemovesEveryRow)
         click(action);
         EXPECT_EQ(files().topLevelItemCount(), 0) << action;
     }
+}
+
+// With more rows than the list shows, the scroll bar takes its width from the
+// Path column, so the Size column stays whole; without it the form's widths
+// come back.
+TEST_F(FileList, ColumnsFitBesideTheScrollBar)
+{
+    for (int i = 0; i < 40; ++i)
+        chosen << file(QStringLiteral("a.wav"));
+    click("ToolButton1");
+    auto &view = *component<QTreeWidget>("files");
+    ASSERT_TRUE(waitUntil([&] { return view.verticalScrollBar()->isVisible(); }));
+    const QRect sizeCell = view.visualRect(view.model()->index(0, 4));
+    EXPECT_EQ(sizeCell.width(), 57);
+    EXPECT_LE(sizeCell.right(), view.viewport()->rect().right());
+
+    click("ClearAll1");
+    EXPECT_TRUE(waitUntil([&] { return !view.verticalScrollBar()->isVisible(); }));
+    EXPECT_EQ(view.columnWidth(2), 190);
 }
 
 TEST_F(FileList, UnreadableFileStopsTheAddingThere)
