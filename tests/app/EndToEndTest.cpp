@@ -107,11 +107,12 @@ TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
     ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
     ASSERT_EQ(shownBoxes().size(), 1u);
     EXPECT_EQ(shownBoxes()[0].caption, QStringLiteral("Error!"));
-    EXPECT_EQ(shownBoxes()[0].text,
-              QStringLiteral("These files were not converted:\n\n%1/%2: writing the output failed: "
-                             "the name is too long for the file system\n%3: cannot create the "
-                             "output file: write-protected")
-                  .arg(folderPath(), longName, chosen[2]));
+    // The long name is cut in its middle; the details hold it whole.
+    const QString text = QStringLiteral("These files were not converted:\n\n%1: writing the output failed: "
+                                        "the name is too long for the file system\n%2: cannot create the "
+                                        "output file: write-protected");
+    EXPECT_EQ(shownBoxes()[0].text, text.arg(chosen[1].left(45) + QChar(0x2026) + chosen[1].right(44), chosen[2]));
+    EXPECT_EQ((**boxes).details()[0], text.arg(chosen[1], chosen[2]));
     EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/a.mp3")));
     EXPECT_EQ(gogotest::readFile(protectedMp3.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);
@@ -293,10 +294,11 @@ TEST_F(EndToEndOnTheDesktop, ARefusedFileEndsTheBatchWithTheFailuresBeforeIt)
     EXPECT_EQ(shownBoxes()[0].caption, QStringLiteral("Lumiq MP3 Encoder"));
     EXPECT_EQ(shownBoxes()[0].text, kRefusal);
     EXPECT_EQ(shownBoxes()[1].caption, QStringLiteral("Error!"));
-    EXPECT_EQ(shownBoxes()[1].text,
-              QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected\n"
-                             "%2: writing the output failed: the name is too long for the file system")
-                  .arg(chosen[0], chosen[1]));
+    const QString failures =
+        QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected\n"
+                       "%2: writing the output failed: the name is too long for the file system");
+    EXPECT_EQ(shownBoxes()[1].text, failures.arg(chosen[0], chosen[1].left(45) + QChar(0x2026) + chosen[1].right(44)));
+    EXPECT_EQ((**boxes).details()[1], failures.arg(chosen[0], chosen[1]));
     EXPECT_EQ(panel(0), QStringLiteral("Process file ") + chosen[3]);
     EXPECT_EQ(captions(), QStringList{"after.wav"});
     EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/good.mp3")));
