@@ -4,6 +4,11 @@
 
 namespace CappedList {
 
+namespace {
+
+constexpr qsizetype shownLines = 10;
+constexpr qsizetype longestName = 90;
+
 QString summary(const QString &heading, const QStringList &lines)
 {
     QString text = heading;
@@ -14,16 +19,18 @@ QString summary(const QString &heading, const QStringList &lines)
     return text;
 }
 
-QString whole(const QString &heading, const QStringList &lines)
+QString wholeList(const QString &heading, const QStringList &lines)
 {
     return lines.isEmpty() ? heading : heading + u'\n' + lines.join(u'\n');
 }
+
+}  // namespace
 
 void show(QWidget *parent, const QString &heading, const QStringList &shown, const QStringList &whole,
           const QString &caption, platform::MessageIcon icon)
 {
     const QString text = summary(heading, shown);
-    const QString details = CappedList::whole(heading, whole);
+    const QString details = wholeList(heading, whole);
     auto &boxes = platform::MessageBoxes::current();
     if (details == text)
         boxes.show(parent, text, caption, icon, platform::MessageButtons::Ok);
@@ -31,11 +38,11 @@ void show(QWidget *parent, const QString &heading, const QStringList &shown, con
         boxes.showDetailed(parent, text, details, caption, icon, platform::MessageButtons::Ok);
 }
 
-QString elideMiddle(const QString &text, qsizetype characters)
+QString elideMiddle(const QString &text)
 {
-    if (text.size() <= characters)
+    if (text.size() <= longestName)
         return text;
-    const qsizetype kept = characters - 1;
+    const qsizetype kept = longestName - 1;
     qsizetype head = kept - kept / 2;
     qsizetype tail = text.size() - kept / 2;
     if (text[head].isLowSurrogate())
