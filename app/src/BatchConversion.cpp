@@ -1,5 +1,6 @@
 #include "BatchConversion.h"
 
+#include "CappedList.h"
 #include "DesktopSession.h"
 #include "EncoderErrors.h"
 #include "ErrorReport.h"
@@ -105,11 +106,15 @@ void BatchConversion::reportFailures() const
 {
     if (failures_.empty())
         return;
-    QString text = QStringLiteral("These files were not converted:\n");
-    for (const Failure &failure : failures_)
-        text += QStringLiteral("\n%1: %2").arg(failure.source, failure.reason);
-    platform::MessageBoxes::current().show(&window_, text, QStringLiteral("Error!"), platform::MessageIcon::None,
-                                           platform::MessageButtons::Ok);
+    QStringList shown;
+    QStringList whole;
+    for (const Failure &failure : failures_) {
+        const QString line = QStringLiteral("%1: %2");
+        shown << line.arg(CappedList::elideMiddle(failure.source), failure.reason);
+        whole << line.arg(failure.source, failure.reason);
+    }
+    CappedList::show(&window_, QStringLiteral("These files were not converted:\n"), shown, whole,
+                     QStringLiteral("Error!"), platform::MessageIcon::None);
 }
 
 void BatchConversion::start(const QString &source)

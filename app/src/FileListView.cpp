@@ -9,6 +9,17 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The column that gives way when the viewport narrows: a folder is the text
+// a reader can best do with cut short.
+constexpr int yieldingColumn = 2;
+
+}  // namespace
+
 FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
 {
     setHeaderLabels({tr("File"), tr("Format"), tr("Path"), tr("Length"), tr("Size")});
@@ -61,7 +72,19 @@ bool FileListView::viewportEvent(QEvent *event)
         hover_.stop();
         resting_ = QPersistentModelIndex();
     }
+    if (event->type() == QEvent::Resize)
+        fitColumns();
     return QTreeWidget::viewportEvent(event);
+}
+
+void FileListView::fitColumns()
+{
+    // With a long list the vertical scroll bar takes its width from the
+    // viewport; the Path column gives it up, so Size stays whole.
+    const auto &widths = MainLayout::columnWidths;
+    const int total = std::accumulate(std::begin(widths), std::end(widths), 0);
+    const int excess = std::max(0, total - viewport()->width());
+    setColumnWidth(yieldingColumn, std::max(widths[yieldingColumn] - excess, widths[yieldingColumn] / 2));
 }
 
 void FileListView::selectRestingRow()

@@ -33,6 +33,7 @@ protected:
 
 private:
     void pointerEntered(const QModelIndex &index);
+    void fitColumns();
     void selectRestingRow();
 
     QTimer hover_;
