@@ -42,8 +42,6 @@ public:
     // Whether `name`, in the target's folder, is a hidden file a writer of
     // `target` left when it was killed before its commit.
     static bool isLeftTemporary(const std::string &target, const std::string &name);
-    // Returns once every background sync started so far has ended.
-    static void waitForBackgroundSyncs();
     // The errno of the first background sync that failed since the last
     // call, once; 0 when none did. The file it was for is in place.
     static int takeBackgroundSyncFailure();

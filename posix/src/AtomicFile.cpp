@@ -245,11 +245,6 @@ bool AtomicFile::isLeftTemporary(const std::string &target, const std::string &n
                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-void AtomicFile::waitForBackgroundSyncs()
-{
-    BackgroundSync::instance().waitUntilIdle();
-}
-
 int AtomicFile::takeBackgroundSyncFailure()
 {
     return BackgroundSync::instance().takeFailure();

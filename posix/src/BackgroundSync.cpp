@@ -93,12 +93,6 @@ bool BackgroundSync::roomFor(const Job &job) const
     return unsyncedFiles_ == 0 || (unsyncedFiles_ < kMaxFiles && unsyncedBytes_ + job.bytes <= kMaxBytes);
 }
 
-void BackgroundSync::waitUntilIdle()
-{
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return unsyncedFiles_ == 0; });
-}
-
 int BackgroundSync::takeFailure()
 {
     const std::lock_guard lock(mutex_);

@@ -30,7 +30,6 @@ public:
     // Syncs `file` (when valid), then closes it, then syncs the folder of
     // `path`.
     void add(FileDescriptor file, std::string path);
-    void waitUntilIdle();
     // The errno of the first sync that failed since the last call, once; 0
     // when none did.
     int takeFailure();
