@@ -74,7 +74,7 @@ bool FileList::addFound(const QString &path)
 
 void FileList::appendRow(const QString &path, int fd)
 {
-    const auto header = WavSummary::Header::parse(readStart(fd, WavSummary::headerSize));
+    const auto header = WavSummary::Header::of(readStart(fd, WavSummary::headerSize), fd);
     const qsizetype slash = path.lastIndexOf(u'/');
     auto *row = new QTreeWidgetItem;
     row->setText(FileColumn, path.mid(slash + 1));
