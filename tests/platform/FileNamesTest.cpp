@@ -40,7 +40,13 @@ TEST(FileNames, EveryByteSequenceComesBackUnchanged)
 
 TEST(FileNames, ValidUtf8ReadsAsItsText)
 {
-    const QByteArray cases[] = {"", "a/b c.wav", "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac.wav", "\xf0\x9f\x8e\xb5"};
+    const QByteArray cases[] = {"",
+                                "a/b c.wav",
+                                "caf\xc3\xa9",
+                                "\xe6\x97\xa5\xe6\x9c\xac.wav",
+                                "\xf0\x9f\x8e\xb5",
+                                "x\xef\xbb\xbfy.wav",  // U+FEFF is a character like any other here
+                                "\xef\xbb\xbf"};
     for (const QByteArray &bytes : cases) {
         EXPECT_EQ(fromNative(bytes), QString::fromUtf8(bytes)) << bytes.toHex().constData();
         EXPECT_EQ(toNative(QString::fromUtf8(bytes)), bytes) << bytes.toHex().constData();
