@@ -260,7 +260,7 @@ void Tmain::showCentred()
 
 void Tmain::AddFiles()
 {
-    files_->add(chooseFiles_(this));
+    files_->add(WavSources::fromDialog(chooseFiles_(this)));
 }
 
 void Tmain::delete_()

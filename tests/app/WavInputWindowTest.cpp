@@ -64,8 +64,9 @@ TEST_F(WavInputWindow, RowsOfWavsPast4GiBAndOfRf64ShowTheirSamplesLength)
     }
 }
 
-// Names as bytes: what the window is given on its command line and by a
-// drop reaches the file system unchanged, and so does the MP3's name.
+// Names as bytes: what the window is given on its command line, by a drop
+// and by the open dialog reaches the file system unchanged, and so does the
+// MP3's name.
 TEST_F(WavInputWindow, NamesReachTheFileSystemByteForByteThroughListAndBatch)
 {
     const QByteArray stems[] = {
@@ -89,7 +90,11 @@ TEST_F(WavInputWindow, NamesReachTheFileSystemByteForByteThroughListAndBatch)
     }
     window->addNames(WavSources::fromArguments(arguments));
     window->addNames(WavSources::fromUrls(dropped));
-    ASSERT_EQ(files().topLevelItemCount(), 2 * int(std::size(stems)));
+    // The open dialog gives the names as Qt decodes them, lossily.
+    for (const QByteArray &name : arguments)
+        chosen << QFile::decodeName(name);
+    click("ToolButton1");
+    ASSERT_EQ(files().topLevelItemCount(), 3 * int(std::size(stems)));
     for (int i = 0; i < files().topLevelItemCount(); ++i)
         EXPECT_EQ(toNative(row(i)[2] + row(i)[0]), arguments[i % int(std::size(stems))]) << i;
 
