@@ -59,8 +59,7 @@ QString codeText(int code)
     switch (code) {
     case GOGO_ERR_SEQUENCE: return QStringLiteral("the encoder was used out of order");
     case GOGO_ERR_INPUT_OPEN: return QStringLiteral("cannot open the file");
-    case GOGO_ERR_INPUT_FORMAT:
-        return QStringLiteral("not a WAV file the encoder can read");
+    case GOGO_ERR_INPUT_FORMAT: return QStringLiteral("not a WAV file the encoder can read");
     case GOGO_ERR_OUTPUT_CREATE: return QStringLiteral("cannot create the output file");
     case GOGO_ERR_WRITE: return QStringLiteral("writing the output failed");
     case GOGO_ERR_SETTINGS: return QStringLiteral("the encoder does not accept these settings");

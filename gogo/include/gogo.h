@@ -116,19 +116,19 @@ enum {
 /* Causes of a failure of the library's own (GOGO_ITEM_ERROR_CAUSE), negative
  * so that they never meet an errno value. */
 enum {
-    GOGO_CAUSE_WRITE_PROTECTED = -1,   /* the destination exists and its permission bits allow no writing */
-    GOGO_CAUSE_SOURCE_CUT_SHORT = -2,  /* the source ended before the length its header gives */
+    GOGO_CAUSE_WRITE_PROTECTED = -1,  /* the destination exists and its permission bits allow no writing */
+    GOGO_CAUSE_SOURCE_CUT_SHORT = -2, /* the source ended before the length its header gives */
     /* Why GOGO_ERR_INPUT_FORMAT: */
-    GOGO_CAUSE_EMPTY_SOURCE = -3,      /* the source holds no byte at all */
-    GOGO_CAUSE_NOT_RIFF_WAVE = -4,     /* it does not open with RIFF (or RF64, BW64) and WAVE */
-    GOGO_CAUSE_HEADER_CUT_SHORT = -5,  /* it ends before its samples begin */
-    GOGO_CAUSE_NO_FORMAT = -6,         /* no fmt chunk */
-    GOGO_CAUSE_NO_DATA = -7,           /* no data chunk */
-    GOGO_CAUSE_FORMAT_TOO_SHORT = -8,  /* a fmt chunk too short for its format */
-    GOGO_CAUSE_SIZES_MISMATCH = -9,    /* block align or byte rate not what channels, bits and rate make */
-    GOGO_CAUSE_TOO_MANY_CHUNKS = -10,  /* no data chunk among the first 1024 chunks */
+    GOGO_CAUSE_EMPTY_SOURCE = -3,       /* the source holds no byte at all */
+    GOGO_CAUSE_NOT_RIFF_WAVE = -4,      /* it does not open with RIFF (or RF64, BW64) and WAVE */
+    GOGO_CAUSE_HEADER_CUT_SHORT = -5,   /* it ends before its samples begin */
+    GOGO_CAUSE_NO_FORMAT = -6,          /* no fmt chunk */
+    GOGO_CAUSE_NO_DATA = -7,            /* no data chunk */
+    GOGO_CAUSE_FORMAT_TOO_SHORT = -8,   /* a fmt chunk too short for its format */
+    GOGO_CAUSE_SIZES_MISMATCH = -9,     /* block align or byte rate not what channels, bits and rate make */
+    GOGO_CAUSE_TOO_MANY_CHUNKS = -10,   /* no data chunk among the first 1024 chunks */
     GOGO_CAUSE_UNKNOWN_SUBFORMAT = -11, /* an extensible format with a sub-format GUID not PCM's or float's */
-    GOGO_CAUSE_ZERO_RATE = -12,        /* a sample rate of 0 */
+    GOGO_CAUSE_ZERO_RATE = -12,         /* a sample rate of 0 */
     /* Causes that carry a number n from 0 to 65535: BASE - n. */
     GOGO_CAUSE_FORMAT_TAG_BASE = -0x10000, /* a format tag n that is neither PCM nor float */
     GOGO_CAUSE_CHANNELS_BASE = -0x20000,   /* n channels, not 1 to 8 */

@@ -366,7 +366,9 @@ WavHeader readHeaderAndWalk(ByteStream &stream, const RiffChunkVisitor *visitor)
         fail(Reason::Empty);
     if (got < header.size()) {
         // Cut short only if what is there could begin a WAV.
-        const auto begins = [&](const char *id) { return std::memcmp(header.data(), id, std::min<std::size_t>(got, 4)) == 0; };
+        const auto begins = [&](const char *id) {
+            return std::memcmp(header.data(), id, std::min<std::size_t>(got, 4)) == 0;
+        };
         fail(begins("RIFF") || begins("RF64") || begins("BW64") ? Reason::Truncated : Reason::NotRiffWave);
     }
     return ChunkWalk(stream, formOrFail(header), visitor).run();

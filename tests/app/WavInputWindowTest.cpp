@@ -5,10 +5,11 @@
 #include "MainWindowFixture.h"
 #include "QtPrinters.h"
 
-#include "FileNames.h"
 #include "FileListView.h"
+#include "FileNames.h"
 #include "GogoTea.h"
 #include "Mp3Decoder.h"
+#include "OddNames.h"
 #include "WavSources.h"
 #include "WavSummary.h"
 
@@ -48,8 +49,14 @@ TEST_F(WavInputWindow, RowsOfWavsPast4GiBAndOfRf64ShowTheirSamplesLength)
         QStringList texts;  // Format and Length
     } cases[] = {
         {"wrapped.wav", plain, kHugeData, {"PCM 44100", "444:04"}},
-        {"rf64.wav", gogotest::rf64Start("RF64", gogotest::fmtBody(kCd), kHugeData), kHugeData, {"PCM 44100", "444:04"}},
-        {"bw64.wav", gogotest::rf64Start("BW64", gogotest::fmtBody(kCd), kHugeData), kHugeData, {"PCM 44100", "444:04"}},
+        {"rf64.wav",
+         gogotest::rf64Start("RF64", gogotest::fmtBody(kCd), kHugeData),
+         kHugeData,
+         {"PCM 44100", "444:04"}},
+        {"bw64.wav",
+         gogotest::rf64Start("BW64", gogotest::fmtBody(kCd), kHugeData),
+         kHugeData,
+         {"PCM 44100", "444:04"}},
         {"streaming.wav", streaming, kHugeData, {"PCM 44100", "444:04"}},
         {"short-rf64.wav", shortRf64, 0, {"PCM 48000", "0:02"}},
     };
@@ -69,16 +76,7 @@ TEST_F(WavInputWindow, RowsOfWavsPast4GiBAndOfRf64ShowTheirSamplesLength)
 // MP3's name.
 TEST_F(WavInputWindow, NamesReachTheFileSystemByteForByteThroughListAndBatch)
 {
-    const QByteArray stems[] = {
-        "x\xef\xbb\xbfy",        // U+FEFF inside
-        "\xef\xbb\xbf" "first",  // U+FEFF first
-        "caf\xe9",               // Latin-1, no UTF-8
-        "\xed\xa0\x80sur",       // an encoded surrogate
-        "\xf0\x9f\x8e\xb5 note", // four-byte UTF-8
-        "new\nline\ttab",
-        "quote\"'back\\slash",
-        "\xc3",                  // cut short
-    };
+    const QList<QByteArray> stems(std::begin(kOddNameStems), std::end(kOddNameStems));
     const QByteArray folder = QFile::encodeName(folderPath()) + '/';
     QList<QByteArray> arguments;
     QList<QUrl> dropped;
@@ -94,9 +92,9 @@ TEST_F(WavInputWindow, NamesReachTheFileSystemByteForByteThroughListAndBatch)
     for (const QByteArray &name : arguments)
         chosen << QFile::decodeName(name);
     click("ToolButton1");
-    ASSERT_EQ(files().topLevelItemCount(), 3 * int(std::size(stems)));
+    ASSERT_EQ(files().topLevelItemCount(), 3 * int(stems.size()));
     for (int i = 0; i < files().topLevelItemCount(); ++i)
-        EXPECT_EQ(toNative(row(i)[2] + row(i)[0]), arguments[i % int(std::size(stems))]) << i;
+        EXPECT_EQ(toNative(row(i)[2] + row(i)[0]), arguments[i % int(stems.size())]) << i;
 
     window->gogo().SetPriority(ThreadPriorities::tpNormal);
     click("ToolButton4");
@@ -104,7 +102,8 @@ TEST_F(WavInputWindow, NamesReachTheFileSystemByteForByteThroughListAndBatch)
     ASSERT_TRUE(waitUntil([&] { return panel(0) == u"Conversion compleate"; })) << panel(0).toStdString();
     EXPECT_TRUE(shownBoxes().empty()) << shownBoxes().front().text.toStdString();
     for (const QByteArray &stem : stems) {
-        const gogotest::DecodedAudio audio = gogotest::decodeMp3(gogotest::readFile((folder + stem + ".mp3").toStdString()));
+        const gogotest::DecodedAudio audio =
+            gogotest::decodeMp3(gogotest::readFile((folder + stem + ".mp3").toStdString()));
         EXPECT_NEAR(double(audio.frames()), 11025.0, 1152.0) << stem.toHex().constData();
         std::filesystem::remove((folder + stem + ".wav").toStdString());
         std::filesystem::remove((folder + stem + ".mp3").toStdString());  // QTemporaryDir cannot name them all

@@ -3,6 +3,7 @@
 // that hold any bytes at all.
 
 #include "CliProgram.h"
+#include "OddNames.h"
 #include "WavBuilder.h"
 
 #include <QJsonDocument>
@@ -108,7 +109,8 @@ TEST_F(CliProgram, TakesWavsPast4GiBWholeAndSaysWhereTheSizeWrapped)
         writeFile(nativePath(c.name).toStdString(), c.header);
         std::filesystem::resize_file(nativePath(c.name).toStdString(), c.header.size() + kHugeData);
         for (const bool json : {true, false}) {
-            const auto cli = startCli(json ? QList<QByteArray>{"--progress", "json", c.name} : QList<QByteArray>{c.name});
+            const auto cli =
+                startCli(json ? QList<QByteArray>{"--progress", "json", c.name} : QList<QByteArray>{c.name});
             ASSERT_TRUE(encodeRuns(*cli)) << c.name.constData();
             cli->signal(SIGINT);
             const ChildRun run = cli->finish();
@@ -133,17 +135,7 @@ TEST_F(CliProgram, TakesWavsPast4GiBWholeAndSaysWhereTheSizeWrapped)
 // Whatever bytes a name holds reach the file system unchanged, there and back.
 TEST_F(CliProgram, ConvertsFilesByTheirNamesByteForByte)
 {
-    const QByteArray stems[] = {
-        "x\xef\xbb\xbfy",          // U+FEFF inside
-        "\xef\xbb\xbf" "first",    // U+FEFF first
-        "caf\xe9",                 // Latin-1, no UTF-8
-        "\xed\xa0\x80surrogate",   // an encoded surrogate
-        "\xf0\x9f\x8e\xb5 note",   // four-byte UTF-8
-        "\xe2\x80\xae" "rtl",      // a direction override
-        "new\nline\ttab",
-        "quote\"'back\\slash",
-        "\xc3",                    // cut short
-    };
+    const QList<QByteArray> stems(std::begin(kOddNameStems), std::end(kOddNameStems));
     for (const QByteArray &stem : stems) {
         writeTone(stem + ".wav", kCd, 0.25);
 

@@ -19,6 +19,19 @@ namespace {
 
 constexpr double kTone = 440.0;
 
+// Detects a file encode and reads `item` (if it can be read then); returns
+// what the detect returned.
+int32_t detectAndRead(const std::string &source, const std::string &destination, int32_t item, int32_t &value)
+{
+    EXPECT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &given : fileItems(source, destination))
+        MPGE_setConfigure(given.item, given.value1, given.secondValue());
+    const int32_t detected = MPGE_detectConfigure();
+    EXPECT_EQ(MPGE_getConfigure(item, &value), GOGO_OK);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    return detected;
+}
+
 Bytes cut(Bytes bytes, std::size_t size)
 {
     bytes.resize(size);
@@ -168,14 +181,9 @@ TEST_P(BadInputTest, IsRefusedAtDetectWithItsCauseAndLeavesNoOutput)
 {
     writeFile(path("in.wav"), GetParam().file);
 
-    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
-    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
-        MPGE_setConfigure(item.item, item.value1, item.secondValue());
-    EXPECT_EQ(MPGE_detectConfigure(), GOGO_ERR_INPUT_FORMAT);
     int32_t cause = 0;
-    EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_ERROR_CAUSE, &cause), GOGO_OK);
+    EXPECT_EQ(detectAndRead(path("in.wav"), path("out.mp3"), GOGO_ITEM_ERROR_CAUSE, cause), GOGO_ERR_INPUT_FORMAT);
     EXPECT_EQ(cause, GetParam().cause);
-    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
 
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.wav"});
 }
@@ -304,13 +312,8 @@ TEST_P(HugeFileTest, FrameTotalCoversTheData)
     writeFile(path("in.wav"), GetParam().header);
     std::filesystem::resize_file(path("in.wav"), GetParam().fileSize);
 
-    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
-    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
-        MPGE_setConfigure(item.item, item.value1, item.secondValue());
-    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
     int32_t total = 0;
-    EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &total), GOGO_OK);
-    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    ASSERT_EQ(detectAndRead(path("in.wav"), path("out.mp3"), GOGO_ITEM_FRAME_TOTAL, total), GOGO_OK);
 
     const uint64_t sampleFrames = GetParam().dataBytes / 4;
     EXPECT_EQ(static_cast<uint64_t>(total), (sampleFrames + 1151) / 1152);
@@ -328,12 +331,11 @@ constexpr uint64_t kFiveGiB = (uint64_t{5} << 30) + 12345;
 
 INSTANTIATE_TEST_SUITE_P(
     DataSizes, HugeFileTest,
-    ::testing::Values(
-        HugeCase{"UnknownSizeRunsToTheEnd", plainHeader(0xFFFFFFFFu), kFiveGiB, kFiveGiB - kPlainHeader},
-        HugeCase{"LargestDeclaredSizeIsKept", plainHeader(0xFFFFFFFEu), kFiveGiB, 0xFFFFFFFEu},
-        HugeCase{"WrappedSizeRunsToTheEnd", plainHeader(0x18244F00), kPlainHeader + kHugeData, kHugeData},
-        HugeCase{"Rf64SizeFromDs64", rf64Start("RF64", fmtBody(kCd), kHugeData),
-                 rf64Start("RF64", fmtBody(kCd), 0).size() + kHugeData + 4096, kHugeData}),
+    ::testing::Values(HugeCase{"UnknownSizeRunsToTheEnd", plainHeader(0xFFFFFFFFu), kFiveGiB, kFiveGiB - kPlainHeader},
+                      HugeCase{"LargestDeclaredSizeIsKept", plainHeader(0xFFFFFFFEu), kFiveGiB, 0xFFFFFFFEu},
+                      HugeCase{"WrappedSizeRunsToTheEnd", plainHeader(0x18244F00), kPlainHeader + kHugeData, kHugeData},
+                      HugeCase{"Rf64SizeFromDs64", rf64Start("RF64", fmtBody(kCd), kHugeData),
+                               rf64Start("RF64", fmtBody(kCd), 0).size() + kHugeData + 4096, kHugeData}),
     caseName<HugeCase>);
 
 // The same samples as RF64, BW64 and a plain WAV make the same MP3.

@@ -202,18 +202,22 @@ std::vector<WalkCase> cases()
         {"ShortText", Bytes{'h', 'i', '\n'}, Reason::NotRiffWave, Reason::NotRiffWave},
         {"Rf64", rf64("RF64"), rf64Found, rf64Found},
         {"Bw64", rf64("BW64"), rf64Found, rf64Found},
-        {"Rf64WithItsOwnDataSize", [] {
+        {"Rf64WithItsOwnDataSize",
+         [] {
              Bytes file = gogotest::rf64Start("RF64", fmtBody(kCd), 4);
              file.resize(file.size() - 4);
              gogotest::putLe(file, 6, 4);  // a data size of its own: ds64's is for 0xFFFFFFFF only
              file.insert(file.end(), kSamples.begin(), kSamples.end());
              return file;
-         }(), Found{kCdFormat, kRf64Data, 6}, Found{kCdFormat, kRf64Data, 6}},
-        {"Rf64WithoutDs64", [] {
+         }(),
+         Found{kCdFormat, kRf64Data, 6}, Found{kCdFormat, kRf64Data, 6}},
+        {"Rf64WithoutDs64",
+         [] {
              Bytes file = RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", 0xFFFFFFFF, kSamples).bytes();
              std::copy_n("RF64", 4, file.begin());
              return file;
-         }(), Found{kCdFormat, kAfterPlainFmt, std::nullopt}, Found{kCdFormat, kAfterPlainFmt, std::nullopt}},
+         }(),
+         Found{kCdFormat, kAfterPlainFmt, std::nullopt}, Found{kCdFormat, kAfterPlainFmt, std::nullopt}},
         {"ShortFmt", fmtThenData(Bytes(14, 1)), Reason::FormatTooShort, Reason::FormatTooShort},
         {"NotRiff", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, Reason::NotRiffWave,
          Reason::NotRiffWave},
