@@ -75,6 +75,25 @@ TEST_F(CliProgram, ConvertsAWavWithManyChunksAfterItsSamples)
     EXPECT_NEAR(decodedSeconds("junk.mp3"), 0.25, 0.01);
 }
 
+// An RF64 on standard input is the same WAV as the plain one.
+TEST_F(CliProgram, TakesAnRf64OnStandardInput)
+{
+    const Bytes samples = toneSamples(kCd, 22050, 440.0);
+    const Bytes plain = RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunk("data", samples).bytes();
+    Bytes rf64 = rf64Start("RF64", fmtBody(kCd), samples.size());
+    rf64.insert(rf64.end(), samples.begin(), samples.end());
+
+    const ChildRun fromPlain = runCli(
+        {"-", "-o", "plain.mp3"}, QByteArray(reinterpret_cast<const char *>(plain.data()), qsizetype(plain.size())));
+    const ChildRun fromRf64 = runCli({"-", "-o", "rf64.mp3"},
+                                     QByteArray(reinterpret_cast<const char *>(rf64.data()), qsizetype(rf64.size())));
+
+    EXPECT_EQ(fromPlain.exitCode, 0) << fromPlain.err.toStdString();
+    EXPECT_EQ(fromRf64.exitCode, 0) << fromRf64.err.toStdString();
+    EXPECT_NEAR(decodedSeconds("rf64.mp3"), 0.5, 0.03);
+    EXPECT_EQ(readFile(nativePath("rf64.mp3").toStdString()), readFile(nativePath("plain.mp3").toStdString()));
+}
+
 constexpr uint64_t kHugeData = (uint64_t{1} << 32) + 0x18244F00;  // about 4.4 GiB, 7 hours at 44.1 kHz stereo
 constexpr int64_t kHugeFrames = int64_t((kHugeData / 4 + 1151) / 1152);
 
