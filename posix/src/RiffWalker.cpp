@@ -178,7 +178,9 @@ public:
                 } else {
                     earlyData_ = WavHeader{{}, position_, declared(size)};
                 }
-                if (!pass(paddedSize(size)))
+                // An RF64's `data` is as long as `ds64` says, not 4 GiB.
+                const std::optional<std::uint64_t> bytes = declared(size);
+                if (!pass(bytes ? *bytes + (*bytes & 1) : paddedSize(size)))
                     break;
             } else {
                 const std::uint64_t body = position_;

@@ -348,6 +348,19 @@ TEST(RiffWalkerVisitor, ShowsTheChunksAroundTheSamples)
     }
 }
 
+// An RF64's `data` ends where `ds64` says: the tags behind it are found.
+TEST(RiffWalkerVisitor, ShowsTheChunksAfterTheSamplesOfAnRf64)
+{
+    Bytes wav = rf64("RF64");
+    const std::size_t after = wav.size();
+    const Bytes tail = RiffBuilder().chunk("id3 ", {1, 2, 3}).bytes();
+    wav.insert(wav.end(), tail.begin() + 12, tail.end());
+
+    platform::WavHeader header;
+    EXPECT_EQ(visited(Medium::File, wav, header), std::vector<std::string>{"id3 @" + std::to_string(after + 8) + "+3"});
+    EXPECT_EQ(header.dataBytes, kSamples.size());
+}
+
 TEST(RiffWalkerVisitor, TakesUpToEightChannelsWithTheirMask)
 {
     SampleCoding coding;
