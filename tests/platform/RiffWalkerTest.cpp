@@ -31,7 +31,8 @@ public:
     std::size_t read(void *buffer, std::size_t size) override
     {
         const std::size_t n = std::min({size, std::size_t{3}, bytes_.size() - position_});
-        std::memcpy(buffer, bytes_.data() + position_, n);
+        if (n > 0)  // an empty vector's data() may be null
+            std::memcpy(buffer, bytes_.data() + position_, n);
         position_ += n;
         return n;
     }
