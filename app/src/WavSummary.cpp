@@ -71,8 +71,7 @@ Header Header::of(const QByteArray &start, int fd)
     Header fields = parse(start);
     try {
         platform::FileByteStream stream(fd);
-        if (!startsWith(start, "RF64") && !startsWith(start, "BW64") && fields.riffSize != -1
-            && stream.size() < uint64_t(fixedOffsetsEnd))
+        if (!startsWith(start, "RF64") && !startsWith(start, "BW64") && stream.size() < uint64_t(fixedOffsetsEnd))
             return fields;
         const platform::WavHeader found = platform::readWavHeader(stream);
         // The `fmt ` body read into its place in a plain header.

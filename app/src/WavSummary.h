@@ -29,10 +29,9 @@ struct Header {
 
     static Header parse(const QByteArray &header);
     // parse(start), unless the fixed offsets cannot describe the open file
-    // `fd`: an RF64 or BW64 (its `fmt ` lies behind `ds64`), a RIFF size of
-    // 0xFFFFFFFF (a streaming writer's) or a file of 2 GiB or more (past
-    // the 32-bit fields). There the walker's `fmt ` and sample bytes count,
-    // if it can read the file.
+    // `fd`: an RF64 or BW64 (its `fmt ` lies behind `ds64`) or a file of
+    // 2 GiB or more (past the 32-bit fields). There the walker's `fmt ` and
+    // sample bytes count, if it can read the file.
     static Header of(const QByteArray &start, int fd);
 };
 
