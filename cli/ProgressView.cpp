@@ -32,7 +32,13 @@ void ProgressView::show(const FileEvent &event)
         return;
     const QByteArray name = shownName(event.file);
     switch (event.state) {
-    case FileEvent::State::Started: started(name); break;
+    case FileEvent::State::Started:
+        if (event.wrappedSize)
+            line(err_, "wavforge-cli: " + name
+                           + ": the data size in the header has wrapped past 4 GiB; reading the samples to the end "
+                             "of the file");
+        started(name);
+        break;
     case FileEvent::State::Progress: progress(event.framesDone, event.framesTotal); break;
     case FileEvent::State::Converted: line(out_, name + " -> " + local(event.output)); break;
     case FileEvent::State::Skipped: line(out_, name + ": skipped, " + local(event.output) + " is up to date"); break;

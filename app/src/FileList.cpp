@@ -48,7 +48,7 @@ std::optional<FileRow> FileList::read(const QString &path, int &error)
         return std::nullopt;
     }
     const int fd = file.fd.get();
-    const auto header = WavSummary::Header::parse(readStart(fd, WavSummary::headerSize));
+    const auto header = WavSummary::Header::of(readStart(fd, WavSummary::headerSize), fd);
     const qsizetype slash = path.lastIndexOf(u'/');
     return FileRow{path.mid(slash + 1), WavSummary::formatText(header), path.left(slash + 1),
                    WavSummary::lengthText(header), WavSummary::sizeText(sizeOf(fd))};

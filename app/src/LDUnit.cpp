@@ -256,7 +256,7 @@ void Tmain::showCentred()
 
 void Tmain::AddFiles()
 {
-    const QStringList chosen = chooseFiles_(this);
+    const QStringList chosen = WavSources::fromDialog(chooseFiles_(this));
     // Behind a drop still being read, so the rows keep the order of the addings.
     if (intake_->busy())
         intake_->enqueue(chosen);

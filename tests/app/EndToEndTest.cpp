@@ -274,8 +274,9 @@ private:
     std::vector<std::unique_ptr<RecordingService>> services_;
 };
 
+// The error report ends the text with a full stop.
 const QString kRefusal =
-    QStringLiteral("設定に誤りがあります.\nnot a WAV file the encoder can read (PCM or float, mono or stereo)");
+    QStringLiteral("設定に誤りがあります.\nnot a WAV file the encoder can read: not a RIFF/WAVE file.");
 
 // Files fail during their encode, one converts, then the library refuses a
 // file that is no audio: the batch stops there and the rows below stay. The

@@ -1,5 +1,6 @@
 #include "WavBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -114,6 +115,21 @@ Bytes RiffBuilder::bytes() const
     putLe(file, chunks_.size() + 4, 4);
     file.insert(file.end(), {'W', 'A', 'V', 'E'});
     file.insert(file.end(), chunks_.begin(), chunks_.end());
+    return file;
+}
+
+Bytes rf64Start(const std::string &form, const Bytes &fmt, uint64_t dataBytes)
+{
+    Bytes ds64;
+    const uint64_t headerBytes = 4 + (8 + 28) + (8 + fmt.size() + fmt.size() % 2) + 8;
+    putLe(ds64, headerBytes + dataBytes + dataBytes % 2, 8);  // the RIFF size
+    putLe(ds64, dataBytes, 8);
+    putLe(ds64, 0, 8);  // the sample count, of `fact`
+    putLe(ds64, 0, 4);  // no table of other sizes
+    Bytes file = RiffBuilder().chunk("ds64", ds64).chunk("fmt ", fmt).chunkClaiming("data", 0xFFFFFFFF, {}).bytes();
+    std::copy(form.begin(), form.end(), file.begin());
+    for (int i = 4; i < 8; ++i)
+        file[i] = 0xFF;
     return file;
 }
 
