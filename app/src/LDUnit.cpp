@@ -13,6 +13,7 @@
 #include "OpenDialog.h"
 #include "Startup.h"
 #include "StatusPanels.h"
+#include "WavSources.h"
 
 #include "ComponentTree.h"
 #include "DesktopSession.h"
