@@ -18,7 +18,6 @@
 #include <cstring>
 #include <memory>
 
-#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -85,8 +84,7 @@ TEST_P(KilledAfterCommit, KeepsTheNewFileWhole)
     const std::unique_ptr<ChildProcess> cli = start();
     bool named = false;
     alignas(inotify_event) char buffer[4096];
-    pollfd ready{watch, POLLIN, 0};
-    while (!named && ::poll(&ready, 1, 60000) == 1) {
+    while (!named && cli->readable(watch)) {
         const ssize_t length = ::read(watch, buffer, sizeof buffer);
         for (ssize_t at = 0; at < length;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
