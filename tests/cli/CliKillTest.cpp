@@ -93,10 +93,10 @@ TEST_P(KilledAfterCommit, KeepsTheNewFileWhole)
         }
     }
     cli->signal(SIGKILL);
-    cli->finish();
+    const ChildRun run = cli->finish();
     ::close(watch);
 
-    ASSERT_TRUE(named);
+    ASSERT_TRUE(named) << run.err.constData();
     const DecodedAudio audio = decodeMp3(readFile(path("in.mp3")));
     ASSERT_GT(audio.rate, 0);
     EXPECT_NEAR(double(audio.frames()) / double(audio.rate), kSeconds, 0.05);
