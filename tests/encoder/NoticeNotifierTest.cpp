@@ -24,6 +24,19 @@ public:
     std::vector<QEvent::Type> seen;
 };
 
+// Counts the events the notifier is given without looking into them: an
+// event a worker made is the notifier's to read first, once its hand-over is
+// seen to be complete.
+class EventCount : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++count;
+        return false;
+    }
+    std::size_t count = 0;
+};
+
 TEST(NoticeNotifier, AnEventOfItsTypeWithNoNoticePostedChangesNothing)
 {
     std::vector<uint32_t> handled;
@@ -51,8 +64,8 @@ TEST(NoticeNotifier, NoticesPostedWhileTheyAreTakenComeInOrderOneEventEach)
     constexpr uint32_t kNotices = 20000;
     std::vector<uint32_t> handled;
     NoticeNotifier notifier([&handled](const GogoMessage &notice) { handled.push_back(notice.wParam); });
-    EventTypes types;
-    notifier.installEventFilter(&types);
+    EventCount events;
+    notifier.installEventFilter(&events);
 
     std::thread worker([&notifier] {
         for (uint32_t i = 0; i < kNotices; ++i)
@@ -68,7 +81,7 @@ TEST(NoticeNotifier, NoticesPostedWhileTheyAreTakenComeInOrderOneEventEach)
     ASSERT_EQ(handled.size(), kNotices);
     for (uint32_t i = 0; i < kNotices; ++i)
         ASSERT_EQ(handled[i], i);
-    EXPECT_EQ(types.seen.size(), kNotices);
+    EXPECT_EQ(events.count, kNotices);
 }
 
 }  // namespace
