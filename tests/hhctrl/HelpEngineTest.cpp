@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chm_lib.h>
+#include <mspack.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -329,21 +329,41 @@ TEST_F(HelpEngine, UnreadableFilesAndUnknownRequestsShowNothing)
 // build folder's path: a reader finds it without guessing at a path's tail.
 TEST(HelpFileContextMap, NamesThePagesAsTheProjectDoes)
 {
-    chmFile *file = chm_open(QFile::encodeName(kHelpFile).constData());
-    ASSERT_NE(file, nullptr);
-    const auto object = [file](const char *path) {
-        chmUnitInfo unit{};
-        QByteArray bytes;
-        if (chm_resolve_object(file, path, &unit) == CHM_RESOLVE_SUCCESS) {
-            bytes.resize(qsizetype(unit.length));
-            bytes.resize(qsizetype(chm_retrieve_object(file, &unit, reinterpret_cast<unsigned char *>(bytes.data()), 0,
-                                                       LONGINT64(unit.length))));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The help compiler writes the header's first GUID twice; libmspack on
+    // its own takes only the documented second one.
+    const QString copy = folder.filePath(QStringLiteral("copy.chm"));
+    {
+        QFile whole(kHelpFile);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QByteArray bytes = whole.readAll();
+        bytes[0x28] = 0x11;
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    mschm_decompressor *decoder = mspack_create_chm_decompressor(nullptr);
+    ASSERT_NE(decoder, nullptr);
+    // libmspack keeps the name to open the file again.
+    const QByteArray copyName = QFile::encodeName(copy);
+    mschmd_header *chm = decoder->open(decoder, copyName.constData());
+    ASSERT_NE(chm, nullptr);
+    const auto object = [&](const char *path) {
+        const QByteArray out = QFile::encodeName(folder.filePath(QStringLiteral("object")));
+        for (mschmd_file *file = chm->files; file; file = file->next) {
+            if (qstrcmp(file->filename, path) == 0
+                && decoder->extract(decoder, file, out.constData()) == MSPACK_ERR_OK) {
+                QFile extracted(QFile::decodeName(out));
+                return extracted.open(QIODevice::ReadOnly) ? extracted.readAll() : QByteArray();
+            }
         }
-        return bytes;
+        return QByteArray();
     };
     const QByteArray ivb = object("/#IVB");
     const QByteArray strings = object("/#STRINGS");
-    chm_close(file);
+    decoder->close(decoder, chm);
+    mspack_destroy_chm_decompressor(decoder);
 
     std::map<quint32, QByteArray> topics;
     for (qsizetype at = 4; at + 8 <= ivb.size(); at += 8) {
