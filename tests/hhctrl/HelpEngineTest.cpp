@@ -648,6 +648,31 @@ TEST_F(HostileHelpFile, DamagedFilesAreRefusedOrShownButNeverCrashOrHang)
     }
 }
 
+// Entry names read as HTML reads them: entities decoded, blanks collapsed.
+TEST_F(HostileHelpFile, ContentsNamesReadAsHtml)
+{
+    const std::pair<QByteArray, QString> names[] = {
+        {"Bits &amp; bytes", "Bits & bytes"},
+        {"Caf&eacute; &lt;menu&gt;", u"Caf\u00e9 <menu>"_qs},
+        {"  spread \n\t out  ", "spread out"},
+        {"plain", "plain"},
+    };
+    QByteArray sitemap = "<html><body><ul>\n";
+    for (const auto &[html, text] : names)
+        sitemap += "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"" + html
+                   + "\"><param name=\"Local\" value=\"p.htm\"></object>\n";
+    const QString file = compiled(sitemap + "</ul></body></html>\n");
+
+    ASSERT_NE(help(file, HH_DISPLAY_TOC), nullptr);
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(part<QTreeWidget>("contents")); *it; ++it)
+        shown << (*it)->text(0);
+    QStringList expected;
+    for (const auto &[html, text] : names)
+        expected << text;
+    EXPECT_EQ(shown, expected);
+}
+
 // 20,000 nested levels in the contents and the index: shown at most
 // kMaxSitemapDepth deep, every entry there, one icon shared by the rows.
 TEST_F(HostileHelpFile, DeeplyNestedContentsAndIndexAreShownBounded)
