@@ -15,7 +15,7 @@ packages=(
   parallel
   mpg123
   python3-mutagen
-  libchm-dev
+  libmspack-dev
   fp-utils
   fp-compiler fp-units-misc
   libglib2.0-dev
