@@ -23,7 +23,7 @@ lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings
 
 dpkg-deb -x "$deb" "$root"
 deb_depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libmp3lame0 libtag1v5; do
+for library in libqt6widgets6 libmp3lame0 libtag1v5 libmspack0; do
   [[ $deb_depends == *"$library"* ]] || fail "Depends lacks $library: $deb_depends"
 done
 
