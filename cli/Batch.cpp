@@ -84,13 +84,18 @@ void Batch::onReported(int job, const FileEvent &event)
         return;
     if (jobs_[job].needsEncode())
         --running_;
-    if (event.state == FileEvent::State::Converted)
-        ++converted_;
-    else if (event.state == FileEvent::State::Failed)
-        ++failed_;
-    else if (event.state == FileEvent::State::Stopped)
+    switch (event.state) {
+    case FileEvent::State::Converted: ++counts_.converted; break;
+    case FileEvent::State::Skipped: ++counts_.skipped; break;
+    case FileEvent::State::Failed: ++counts_.failed; break;
+    case FileEvent::State::Stopped:
+        ++counts_.stopped;
         // Only a signal stops a file, and the batch stops with it.
         interrupt();
+        break;
+    case FileEvent::State::Started:
+    case FileEvent::State::Progress: break;
+    }
     dispatch();
 }
 
@@ -101,7 +106,9 @@ void Batch::finishWhenDone()
     ended_ = true;
     if (order_)
         order_->flush();
+    counts_.interrupted = interrupted_;
+    counts_.notStarted = int(jobs_.size()) - counts_.converted - counts_.skipped - counts_.failed - counts_.stopped;
     if (jobs_.size() > 1)
-        view_.summary(converted_, failed_);
-    emit finished(interrupted_ ? Interrupted : failed_ > 0 ? SomeFailed : Success);
+        view_.summary(counts_);
+    emit finished(interrupted_ ? Interrupted : counts_.failed > 0 ? SomeFailed : Success);
 }

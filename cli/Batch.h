@@ -3,6 +3,7 @@
 #include "ConversionJobs.h"
 #include "EventOrder.h"
 #include "FileEvent.h"
+#include "ReportView.h"
 
 #include <QList>
 #include <QObject>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class Engine;
-class ReportView;
 
 // The processors for the next file when `unstarted` files (it among them)
 // are still to start on `total`: one each while there are as many files as
@@ -52,8 +52,7 @@ private:
     int unstarted_ = 0;  // jobs to encode not yet given to the engine
     int next_ = 0;
     int running_ = 0;
-    int converted_ = 0;
-    int failed_ = 0;
+    BatchCounts counts_;
     bool dispatching_ = false;
     bool interrupted_ = false;
     bool ended_ = false;

@@ -4,6 +4,8 @@
 #include "Processors.h"
 #include "gogo.h"
 
+#include "FileNames.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -12,6 +14,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -212,7 +216,7 @@ struct Parser {
                                 "way whatever the list.",
                                 "list"};
     QCommandLineOption priorityOption{
-        "priority", "Worker priority: idle (default), lowest, lower, normal, higher, highest, time-critical.", "level"};
+        "priority", "Worker priority: idle, lowest, lower, normal (default), higher, highest, time-critical.", "level"};
     QCommandLineOption format{"format", "Output container: mp3 (default), wav (MP3 in RIFF WAVE), rmp (RIFF RMP3).",
                               "format"};
     QCommandLineOption threads{
@@ -222,7 +226,10 @@ struct Parser {
         "input is encoded on one.",
         "n"};
     QCommandLineOption output{
-        {"o", "output"}, "Folder for the MP3 files (created when missing); with - the output file.", "path"};
+        {"o", "output"},
+        "Folder for the MP3 files (created when missing); with - as input the output file. -o - writes the "
+        "MP3 of one input to standard output.",
+        "path"};
     QCommandLineOption name{"name",
                             "Name of each MP3 (default {name}, the WAV's): the tokens {name}, {folder} (the "
                             "WAV's folder's name) and, from the WAV's tags, {artist}, {album}, {title}, {track} "
@@ -248,6 +255,11 @@ struct Parser {
     QCommandLineOption nullSeparated{{"0", "null"}, "With --files-from: the names end with a NUL byte, not a newline."};
     QCommandLineOption shard{
         "shard", "Convert only share K of N: the files sorted by path are dealt round-robin to N shares.", "K/N"};
+    QCommandLineOption base{"base",
+                            "With -o: a file below DIR (named, listed or in a folder) goes to its path below DIR "
+                            "under the output folder.",
+                            "dir"};
+    QCommandLineOption quiet{{"q", "quiet"}, "Write errors only."};
     QCommandLineOption progress{"progress", "What to write: human (default) or json (one JSON object per line).",
                                 "human|json"};
     QCommandLineOption worker = [] {
@@ -285,6 +297,7 @@ struct Parser {
                            threads,      output,     name,      ifExists,      noTags,         noReplayGain,
                            preserveTime, update,     filesFrom, nullSeparated, shard,          progress,
                            worker});
+        parser.addOptions({base, quiet});
         for (const QCommandLineOption &option : tags)
             parser.addOption(option);
         parser.addOptions({help, version});
@@ -342,6 +355,8 @@ struct Parser {
         if (parser.isSet(progress))
             o.jsonProgress = lookUp(progressForms, parser.value(progress), "--progress") != 0;
         o.worker = parser.isSet(worker);
+        o.base = parser.value(base);
+        o.quiet = parser.isSet(quiet);
         if (o.maxBitRate && !o.vbrLevel)
             throw OptionError(QStringLiteral("-B needs -V"));
         if (o.bitRate && o.maxBitRate && *o.bitRate > *o.maxBitRate)
@@ -365,8 +380,31 @@ struct Parser {
             if (o.output.isEmpty())
                 throw OptionError(QStringLiteral("- (standard input) needs -o FILE"));
         }
+        if (!o.base.isEmpty() && (o.output.isEmpty() || o.toStandardOutput()))
+            throw OptionError(QStringLiteral("--base needs -o DIR, the folder to mirror into"));
+        // A free number is free on the disk as a share finds it, and shares
+        // run at once: two of them could take one number for two files.
+        if (o.shard && o.ifExists == naming::IfExists::KeepBoth)
+            throw OptionError(QStringLiteral("--if-exists keep-both cannot be used with --shard"));
     }
 };
+
+// The first argument before "--" that begins with "-" and looks like a file
+// name (a "." or "/" in it, which no option has) or names one: read as
+// options, "-x.wav" would be the letters x, ., w, a and v.
+QString fileNameTakenForOptions(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2 || argument.contains(QLatin1Char('=')))
+            continue;
+        if (argument.contains(QLatin1Char('.')) || argument.contains(QLatin1Char('/'))
+            || ::access(platform::FileNames::toNative(argument).constData(), F_OK) == 0)
+            return argument;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -381,6 +419,11 @@ CliParseResult parseCommandLine(const QStringList &arguments)
     Parser p;
     if (!p.parser.parse(arguments)) {
         result.error = p.parser.errorText();
+        const QString name = fileNameTakenForOptions(arguments.mid(1));
+        if (result.error.startsWith(QLatin1String("Unknown option")) && !name.isEmpty())
+            result.error = QStringLiteral("unknown option %1: a file name that starts with - needs -- before it "
+                                          "(wavforge-cli -- %1) or ./ in front (./%1)")
+                               .arg(name);
         return result;
     }
     try {
@@ -394,7 +437,15 @@ CliParseResult parseCommandLine(const QStringList &arguments)
 
 QString usageText()
 {
-    return Parser().parser.helpText();
+    return Parser().parser.helpText() + QStringLiteral(R"(
+Exit status:
+  0    every file converted (or skipped by --update); also a shard with no files
+  1    some files failed, or the MP3 could not be written to standard output;
+       the others were converted
+  2    wrong options or arguments, no input files, a list that cannot be read,
+       an output folder that cannot be made, the encoder library not loaded
+  130  stopped by Ctrl-C or a termination signal; no partial MP3 is left
+)");
 }
 
 void CliOptions::applyTo(TGogoTea &encoder) const
@@ -437,8 +488,10 @@ void CliOptions::applyTo(TGogoTea &encoder) const
     }
     if (units)
         encoder.SetOptimization(*units);
-    if (priority)
-        encoder.SetPriority(*priority);
+    // A terminal tool runs at its caller's priority (`nice` is there for
+    // less); the component's own default, idle, would starve a batch on a
+    // busy machine.
+    encoder.SetPriority(priority.value_or(ThreadPriorities::tpNormal));
     if (format)
         encoder.SetEncodeFormat(*format);
     encoder.SetProcessors(processors);

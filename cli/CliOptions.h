@@ -27,7 +27,7 @@ struct CliOptions {
     std::optional<std::pair<int, int>> extFilter;
     std::optional<std::pair<int, int>> msSetting;
     std::optional<TGogoTea::TSetOfUseUnit> units;
-    std::optional<TThreadPriority> priority;
+    std::optional<TThreadPriority> priority;  // unset: normal, a terminal tool's own
     std::optional<TGogoTea::TEncodeFormat> format;
     int processors = allProcessors();  // the batch runs on this many
     bool copyTags = true;
@@ -42,11 +42,16 @@ struct CliOptions {
     QString filesFrom;           // a list of more files, "-" for standard input
     bool nullSeparated = false;  // the list's names end with NUL, not a newline
     std::optional<Shard> shard;
+    QString base;               // --base: listed paths below it are mirrored under -o
     bool update = false;        // skip files whose MP3 is at least as new
+    bool quiet = false;         // errors only
     bool jsonProgress = false;  // JSON lines instead of the view for people
     bool worker = false;        // a worker process of a batch (internal)
     bool showHelp = false;
     bool showVersion = false;
+
+    // `-o -`: the MP3 goes to standard output.
+    bool toStandardOutput() const { return output == QLatin1String("-"); }
 
     // Applies the settings through the component's setters.
     void applyTo(TGogoTea &encoder) const;

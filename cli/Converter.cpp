@@ -1,9 +1,30 @@
 #include "Converter.h"
 
 #include "EncoderErrors.h"
+#include "FileDescriptor.h"
+#include "FileNames.h"
 #include "GogoTea.h"
 #include "NativeFiles.h"
+#include "RiffWalker.h"
 #include "StdinFeeder.h"
+
+namespace {
+
+// The library reads such a file the same way; this only tells the user.
+bool hasWrappedSize(const QString &source)
+{
+    const platform::RegularFile file = platform::openRegularFile(platform::FileNames::toNative(source).constData());
+    if (!file.fd.valid())
+        return false;
+    try {
+        platform::FileByteStream stream(file.fd.get());
+        return platform::readWavHeader(stream).wrappedSize;
+    } catch (const platform::RiffError &) {
+        return false;  // the library says why
+    }
+}
+
+}  // namespace
 
 Converter::Converter(TGogoTea &encoder, int stdinFd, bool preserveTime)
     : encoder_(encoder)
@@ -37,6 +58,7 @@ void Converter::convert(const ConversionJob &job, int processors)
     FileEvent started{FileEvent::State::Started, job.source, job.destination};
     // The library encodes standard input on one, whatever it is given.
     started.processors = job.source == QLatin1String("-") ? 1 : processors;
+    started.wrappedSize = job.source != QLatin1String("-") && hasWrappedSize(job.source);
     emit reported(started);
     if (job.source == QLatin1String("-")) {
         startWith([this] { startFeeder(); });

@@ -22,6 +22,9 @@ struct FileEvent {
     QString output;
     // Started: the processors the file was given.
     int processors = 0;
+    // Started: the WAV's 32-bit data size had wrapped past 4 GiB, so its
+    // samples are read to the end of the file.
+    bool wrappedSize = false;
     // Progress: frames encoded of all (0 when open-ended).
     qint64 framesDone = 0;
     qint64 framesTotal = 0;

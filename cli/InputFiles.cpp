@@ -4,7 +4,9 @@
 #include "FileNames.h"
 #include "FolderExpander.h"
 #include "NamePattern.h"
+#include "OutputFolders.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +36,19 @@ InputFiles expandInputFiles(const QStringList &arguments)
     return input;
 }
 
+void placeBelow(QList<InputFile> &files, const QString &base)
+{
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    for (InputFile &file : files) {
+        const QString resolved =
+            fromNative(QByteArray::fromStdString(naming::withResolvedFolder(toNative(file.path).toStdString())));
+        if (!resolved.startsWith(prefix))
+            continue;
+        const QString below = resolved.mid(prefix.size());
+        file.subfolder = below.left(std::max<qsizetype>(below.lastIndexOf(QLatin1Char('/')), 0));
+    }
+}
+
 FileList readFileList(const QString &path, char separator)
 {
     const bool standardInput = path == QLatin1String("-");
@@ -55,7 +70,11 @@ FileList readFileList(const QString &path, char separator)
         bytes.append(buffer, n);
     }
     FileList list;
-    for (const QByteArray &name : bytes.split(separator)) {
+    for (QByteArray name : bytes.split(separator)) {
+        // A list written on Windows ends its lines with CR LF; a name that
+        // really ends in CR can be listed with NUL separators.
+        if (separator == '\n' && name.endsWith('\r'))
+            name.chop(1);
         // In a list "-" is a file of that name, not standard input.
         if (!name.isEmpty())
             list.names << fromNative(name == "-" ? QByteArray("./-") : name);

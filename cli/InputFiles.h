@@ -23,11 +23,18 @@ struct InputFiles {
 // "-", standard input, stays as it is.
 InputFiles expandInputFiles(const QStringList &arguments);
 
+// `--base`: each file that lies below the folder `base` (compared resolved,
+// so that links and "./" spellings agree) takes its path below it as its
+// subfolder, whether it was named, listed or found in a folder. `base` is
+// resolved already (NativeFiles::resolvedFolder).
+void placeBelow(QList<InputFile> &files, const QString &base);
+
 struct FileList {
     QStringList names;
     QString error;  // empty when the list was read
 };
 
 // The names in a file (`-`: standard input), one per `separator`-ended
-// entry; empty entries are left out.
+// entry; empty entries are left out. Newline-separated entries lose a
+// trailing CR (CR LF lines).
 FileList readFileList(const QString &path, char separator);

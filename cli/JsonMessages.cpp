@@ -66,6 +66,7 @@ QByteArray toJsonLine(const FileEvent &event)
     switch (event.state) {
     case State::Started:
         object.insert(QStringLiteral("processors"), event.processors);
+        object.insert(QStringLiteral("wrapped_size"), event.wrappedSize);
         putName(object, QStringLiteral("output"), event.output);
         break;
     case State::Progress:
@@ -96,6 +97,7 @@ std::optional<FileEvent> fileEventFromJson(const QByteArray &text)
             event.file = takeName(*object, QStringLiteral("file"));
             event.output = takeName(*object, QStringLiteral("output"));
             event.processors = object->value(QStringLiteral("processors")).toInt();
+            event.wrappedSize = object->value(QStringLiteral("wrapped_size")).toBool();
             event.framesDone = object->value(QStringLiteral("frames_done")).toInteger();
             event.framesTotal = object->value(QStringLiteral("frames_total")).toInteger();
             event.error = object->value(QStringLiteral("error")).toString();

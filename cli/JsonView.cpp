@@ -2,7 +2,7 @@
 
 #include "JsonMessages.h"
 
-JsonView::JsonView(std::FILE *out, std::FILE *err) : out_(out), err_(err)
+JsonView::JsonView(std::FILE *out, std::FILE *err, bool quiet) : out_(out), err_(err), quiet_(quiet)
 {}
 
 void JsonView::show(const FileEvent &event)
@@ -11,7 +11,8 @@ void JsonView::show(const FileEvent &event)
     std::fflush(out_);
 }
 
-void JsonView::summary(int converted, int failed)
+void JsonView::summary(const BatchCounts &counts)
 {
-    writeSummary(err_, converted, failed);
+    if (!quiet_)
+        writeSummary(err_, counts);
 }

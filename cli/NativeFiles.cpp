@@ -3,11 +3,14 @@
 #include "FileNames.h"
 #include "OutputFolders.h"
 
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+using platform::FileNames::fromNative;
 using platform::FileNames::toNative;
 
 namespace NativeFiles {
@@ -15,6 +18,17 @@ namespace NativeFiles {
 bool makeFolders(const QString &path)
 {
     return naming::makeFolders(toNative(path).toStdString()) == 0;
+}
+
+QString resolvedFolder(const QString &path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(toNative(path).constData(), resolved))
+        return {};
+    struct stat status;
+    if (::stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    return fromNative(resolved);
 }
 
 bool isAtLeastAsNew(const QString &path, const QString &other)

@@ -1,16 +1,16 @@
 #include "ProgressView.h"
 
-#include "FileNames.h"
+#include "ShownText.h"
 
 #include <algorithm>
 
 namespace {
 constexpr int barWidth = 30;
 
-// File names are shown with the bytes they have on disk.
+// File names are shown with the bytes they have on disk, control characters escaped.
 QByteArray local(const QString &text)
 {
-    return platform::FileNames::toNative(text);
+    return shownText(text);
 }
 
 QByteArray shownName(const QString &source)
@@ -19,14 +19,26 @@ QByteArray shownName(const QString &source)
 }
 }  // namespace
 
-ProgressView::ProgressView(std::FILE *out, std::FILE *err, bool terminal) : out_(out), err_(err), terminal_(terminal)
+ProgressView::ProgressView(std::FILE *out, std::FILE *err, bool terminal, bool quiet)
+    : out_(out)
+    , err_(err)
+    , terminal_(terminal)
+    , quiet_(quiet)
 {}
 
 void ProgressView::show(const FileEvent &event)
 {
+    if (quiet_ && event.state != FileEvent::State::Failed)
+        return;
     const QByteArray name = shownName(event.file);
     switch (event.state) {
-    case FileEvent::State::Started: started(name); break;
+    case FileEvent::State::Started:
+        if (event.wrappedSize)
+            line(err_, "wavforge-cli: " + name
+                           + ": the data size in the header has wrapped past 4 GiB; reading the samples to the end "
+                             "of the file");
+        started(name);
+        break;
     case FileEvent::State::Progress: progress(event.framesDone, event.framesTotal); break;
     case FileEvent::State::Converted: line(out_, name + " -> " + local(event.output)); break;
     case FileEvent::State::Skipped:
@@ -89,8 +101,9 @@ void ProgressView::line(std::FILE *stream, const QByteArray &text)
     std::fflush(stream);
 }
 
-void ProgressView::summary(int converted, int failed)
+void ProgressView::summary(const BatchCounts &counts)
 {
     endBar();
-    writeSummary(err_, converted, failed);
+    if (!quiet_)
+        writeSummary(err_, counts);
 }

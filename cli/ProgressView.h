@@ -7,13 +7,14 @@
 #include <cstdio>
 
 // The view for people: on a terminal a progress bar per file, otherwise one
-// line per file. Failures go to the error stream, naming the file.
+// line per file. Failures go to the error stream, naming the file; quiet,
+// they are all it shows.
 class ProgressView : public ReportView {
 public:
-    ProgressView(std::FILE *out, std::FILE *err, bool terminal);
+    ProgressView(std::FILE *out, std::FILE *err, bool terminal, bool quiet);
 
     void show(const FileEvent &event) override;
-    void summary(int converted, int failed) override;
+    void summary(const BatchCounts &counts) override;
 
 private:
     void started(const QByteArray &name);
@@ -26,6 +27,7 @@ private:
     std::FILE *out_;
     std::FILE *err_;
     bool terminal_;
+    bool quiet_;
     bool barOpen_ = false;
     int shownPercent_ = -1;
     QByteArray current_;  // the name on the bar

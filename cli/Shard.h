@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InputFiles.h"
+#include "ConversionJobs.h"
 
 #include <QList>
 
@@ -11,6 +11,6 @@ struct Shard {
     int index = 1;  // 1 to count
     int count = 1;
 
-    // This share's files, in their order in `files`.
-    QList<InputFile> of(const QList<InputFile> &files) const;
+    // This share's jobs, dealt by their sources, in their order in `jobs`.
+    QList<ConversionJob> of(const QList<ConversionJob> &jobs) const;
 };

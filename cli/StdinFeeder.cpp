@@ -4,6 +4,7 @@
 #include "RiffWalker.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <span>
@@ -156,10 +157,12 @@ QString StdinFeeder::readHeader()
         || !platform::isRiffWave(
             std::span<const unsigned char, platform::kRiffHeaderSize>(start, platform::kRiffHeaderSize)))
         return {};  // raw PCM, these bytes the first of it
+    std::array<unsigned char, platform::kRiffHeaderSize> riff{};
+    std::copy_n(start, riff.size(), riff.begin());
     pending_.clear();
     try {
         Stream stream(*this);
-        const platform::WavHeader header = platform::walkWavChunks(stream);
+        const platform::WavHeader header = platform::walkWavChunks(stream, riff);
         if (!isCdAudio(header.format))
             return notCdAudioText();
         if (header.dataBytes && *header.dataBytes != 0 && *header.dataBytes < unknownSizeFrom)
@@ -169,7 +172,10 @@ QString StdinFeeder::readHeader()
         switch (e.reason()) {
         case platform::RiffError::Reason::ReadFailed: return readFailedText();
         case platform::RiffError::Reason::UnsupportedEncoding:
-        case platform::RiffError::Reason::UnsupportedLayout: return notCdAudioText();
+        case platform::RiffError::Reason::UnknownSubFormat:
+        case platform::RiffError::Reason::UnsupportedChannels:
+        case platform::RiffError::Reason::ZeroRate:
+        case platform::RiffError::Reason::UnsupportedDepth: return notCdAudioText();
         default: return QString::fromUtf8(e.what());
         }
     }

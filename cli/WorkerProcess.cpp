@@ -26,16 +26,13 @@ struct SpawnSetup {
         posix_spawn_file_actions_adddup2(&actions, socket, STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
         posix_spawnattr_init(&attributes);
-        // Our interrupt handlers and blocked signals are no worker's.
+        // Our blocked signals are no worker's. Our handlers end at exec, and
+        // what our caller ignores (SIGINT for `cmd &`) the worker ignores
+        // too: the batch stops or goes on as a whole.
         sigset_t none;
         sigemptyset(&none);
-        sigset_t interrupts;
-        sigemptyset(&interrupts);
-        sigaddset(&interrupts, SIGINT);
-        sigaddset(&interrupts, SIGTERM);
         posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &interrupts);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     }
     ~SpawnSetup()
     {

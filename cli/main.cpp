@@ -13,16 +13,20 @@
 #include "LocalEngine.h"
 #include "NativeFiles.h"
 #include "ProgressView.h"
+#include "ShownText.h"
+#include "StandardOutput.h"
 #include "TerminationSignals.h"
 #include "WorkerPool.h"
 #include "WorkerService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -35,7 +39,7 @@ constexpr int usageError = 2;
 
 void warn(const QString &message)
 {
-    std::fprintf(stderr, "wavforge-cli: %s\n", platform::FileNames::toNative(message).constData());
+    std::fprintf(stderr, "wavforge-cli: %s\n", shownText(message).constData());
 }
 
 int complain(const QString &message)
@@ -75,9 +79,13 @@ QList<QByteArray> rawArguments(int argc, char **argv)
     return arguments;
 }
 
-// The files named, listed and found in folders, of this shard; or the exit
-// status when there are none.
-std::variant<QList<InputFile>, int> inputFiles(const CliOptions &options)
+// The jobs of this shard's files (named, listed and found in folders), or
+// the exit status when there are none. Names, and whether a file would
+// replace another one's MP3, are decided on the whole list, which every
+// shard sees alike, so that the outcome does not depend on how the list is
+// split.
+// `toFolder`: `output` is the folder to make first, where names resolve.
+std::variant<QList<ConversionJob>, int> plannedJobs(const CliOptions &options, const QString &output, bool toFolder)
 {
     QStringList names = options.files;
     if (!options.filesFrom.isEmpty()) {
@@ -88,20 +96,35 @@ std::variant<QList<InputFile>, int> inputFiles(const CliOptions &options)
             return complain(QStringLiteral("no files in the list %1").arg(options.filesFrom));
         names += list.names;
     }
-    const InputFiles input = expandInputFiles(names);
-    for (const QString &skipped : input.skipped)
-        warn(QStringLiteral("skipped %1: no readable WAV file").arg(skipped));
+    InputFiles input = expandInputFiles(names);
+    for (const QString &skipped : input.skipped) {
+        if (!options.quiet)
+            warn(QStringLiteral("skipped %1: no readable WAV file").arg(skipped));
+    }
     if (input.files.isEmpty())
         return complain(QStringLiteral("no WAV files in %1").arg(names.join(QLatin1Char(' '))));
+    if (!options.base.isEmpty()) {
+        const QString base = NativeFiles::resolvedFolder(options.base);
+        if (base.isEmpty())
+            return complain(QStringLiteral("--base %1 is no folder").arg(options.base));
+        placeBelow(input.files, base);
+    }
+    if (options.toStandardOutput() && input.files.size() > 1)
+        return complain(QStringLiteral("-o - writes the MP3 of one input to standard output, not of %1 files")
+                            .arg(input.files.size()));
+    if (toFolder && !NativeFiles::makeFolders(output))
+        return complain(QStringLiteral("cannot create the folder %1").arg(output));
+    const QList<ConversionJob> jobs = planConversions(input.files, {output, options.namePattern, options.ifExists});
     if (!options.shard)
-        return input.files;
-    QList<InputFile> share = options.shard->of(input.files);
+        return jobs;
+    QList<ConversionJob> share = options.shard->of(jobs);
     if (share.isEmpty()) {
         // More shards than files: this one has nothing to do, which is no error.
-        warn(QStringLiteral("shard %1/%2 has none of the %3 files")
-                 .arg(options.shard->index)
-                 .arg(options.shard->count)
-                 .arg(input.files.size()));
+        if (!options.quiet)
+            warn(QStringLiteral("shard %1/%2 has none of the %3 files")
+                     .arg(options.shard->index)
+                     .arg(options.shard->count)
+                     .arg(jobs.size()));
         return 0;
     }
     return share;
@@ -148,8 +171,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("wavforge-cli"));
 
     const CliParseResult parsed = parseCommandLine(arguments);
-    if (!parsed.error.isEmpty())
-        return complain(parsed.error + QStringLiteral("\nTry 'wavforge-cli --help'."));
+    if (!parsed.error.isEmpty()) {
+        warn(parsed.error);
+        std::fputs("Try 'wavforge-cli --help'.\n", stderr);
+        return usageError;
+    }
     const CliOptions &options = parsed.options;
     if (options.showHelp) {
         std::fputs(usageText().toUtf8().constData(), stdout);
@@ -174,25 +200,43 @@ int main(int argc, char **argv)
     if (options.worker)
         return runWorker(app, *encoder, options);
 
-    const std::variant<QList<InputFile>, int> files = inputFiles(options);
-    if (const int *exitCode = std::get_if<int>(&files))
+    const bool fromStandardInput = options.files == QStringList{QStringLiteral("-")};
+    // The encoder writes files: for standard output one in a private folder.
+    std::optional<StandardOutput> standardOutput;
+    QString output = options.output;
+    if (options.toStandardOutput()) {
+        if (::isatty(STDOUT_FILENO) == 1)
+            return complain(QStringLiteral("-o - writes the MP3 to standard output, which is a terminal: "
+                                           "redirect it to a file or a pipe"));
+        output = standardOutput.emplace().folder();
+        if (output.isEmpty())
+            return complain(QStringLiteral("cannot create a temporary folder in %1").arg(QDir::tempPath()));
+        if (fromStandardInput)
+            output += QStringLiteral("/standard-input.mp3");
+    }
+    const bool toFolder = !output.isEmpty() && !fromStandardInput;
+    const std::variant<QList<ConversionJob>, int> planned = plannedJobs(options, output, toFolder);
+    if (const int *exitCode = std::get_if<int>(&planned))
         return *exitCode;
-    const bool toFolder = !options.output.isEmpty() && options.files != QStringList{QStringLiteral("-")};
-    if (toFolder && !NativeFiles::makeFolders(options.output))
-        return complain(QStringLiteral("cannot create the folder %1").arg(options.output));
-    QList<ConversionJob> jobs =
-        planConversions(std::get<QList<InputFile>>(files), {options.output, options.namePattern, options.ifExists});
+    QList<ConversionJob> jobs = std::get<QList<ConversionJob>>(planned);
     if (options.update)
         markUpToDate(jobs);
     if (toFolder)
         makeDestinationFolders(jobs);
 
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    ProgressView people(stdout, stderr, terminal);
-    JsonView json(stdout, stderr);
-    ReportView &view = options.jsonProgress ? static_cast<ReportView &>(json) : people;
-    const std::unique_ptr<Engine> engine = engineFor(jobs, options, *encoder, options.jsonProgress || terminal,
-                                                     WorkerCommand{argv[0], rawArguments(argc, argv)});
+    // Standard output carries the MP3 itself with -o -: every message goes to
+    // standard error then.
+    std::FILE *const messages = standardOutput ? stderr : stdout;
+    const bool terminal = ::isatty(::fileno(messages)) == 1;
+    ProgressView people(messages, stderr, terminal, options.quiet);
+    JsonView json(messages, stderr, options.quiet);
+    ReportView &chosen = options.jsonProgress ? static_cast<ReportView &>(json) : people;
+    StandardOutputView renamed(chosen,
+                               options.jsonProgress ? QStringLiteral("-") : QStringLiteral("(standard output)"));
+    ReportView &view = standardOutput ? static_cast<ReportView &>(renamed) : chosen;
+    const std::unique_ptr<Engine> engine =
+        engineFor(jobs, options, *encoder, options.jsonProgress || (terminal && !options.quiet),
+                  WorkerCommand{argv[0], rawArguments(argc, argv)});
     Batch batch(*engine, view, options.jsonProgress ? Batch::Order::Live : Batch::Order::OfJobs, jobs,
                 options.processors);
     // Every signal, a second Ctrl-C too, comes this way.
@@ -201,5 +245,12 @@ int main(int argc, char **argv)
     interrupts.listen();
     QObject::connect(&batch, &Batch::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     QTimer::singleShot(0, &batch, &Batch::start);
-    return app.exec();
+    const int status = app.exec();
+    if (standardOutput && status == Batch::Success) {
+        if (const QString error = standardOutput->deliver(jobs.first().destination); !error.isEmpty()) {
+            warn(error);
+            return Batch::SomeFailed;
+        }
+    }
+    return status;
 }

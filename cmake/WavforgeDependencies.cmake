@@ -21,13 +21,8 @@ if(WAVFORGE_BUILD_TESTS)
   include(GoogleTest)
 endif()
 
-# chmlib ships no pkg-config file on Debian either.
-find_path(CHM_INCLUDE_DIR chm_lib.h REQUIRED)
-find_library(CHM_LIBRARY chm REQUIRED)
-add_library(chm::chm UNKNOWN IMPORTED)
-set_target_properties(chm::chm PROPERTIES
-  IMPORTED_LOCATION ${CHM_LIBRARY}
-  INTERFACE_INCLUDE_DIRECTORIES ${CHM_INCLUDE_DIR})
+# The help engine reads compiled help files with libmspack's CHM decoder.
+pkg_check_modules(MSPACK REQUIRED IMPORTED_TARGET libmspack)
 
 # The desktop's default applications (the HTML handler) come from GIO.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)

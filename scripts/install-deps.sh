@@ -15,13 +15,25 @@ packages=(
   parallel
   mpg123
   python3-mutagen
-  libchm-dev
+  libmspack-dev
   fp-utils
   fp-compiler fp-units-misc
   libglib2.0-dev
   appstream
   desktop-file-utils
   dbus-daemon
+  # an X server with a window manager, for the keyboard tests and the package's
+  xvfb openbox xdotool x11-utils
+  # the manual pages, the shell completion and the Debian package
+  scdoc
+  bash-completion
+  man-db
+  debhelper
+  dpkg-dev
+  lintian
+  python3
+  # a one-node Slurm cluster for the command line's job-array test
+  slurm-wlm munge
 )
 
 missing=()

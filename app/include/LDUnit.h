@@ -20,6 +20,7 @@ class DesktopSession;
 }
 class MainForm;
 class FileList;
+class FileIntake;
 class BatchConversion;
 class OutputDialog;
 
@@ -45,7 +46,8 @@ public:
     // The URL launcher the Help menu's links go through.
     TpvlUrl &url() const { return *url_; }
 
-    // Adds named files and folders as a drop or the command line does.
+    // Adds named files and folders as the command line does, before it
+    // returns; a drop adds them the same way, read on a thread of its own.
     void addNames(const QStringList &names);
 
     // What the open dialog returns; replaceable so that nothing blocks.
@@ -104,6 +106,7 @@ private:
     TLanguage *Language1_;
     TpvlUrl *url_;
     std::unique_ptr<FileList> files_;
+    FileIntake *intake_;
     std::unique_ptr<platform::DesktopSession> desktop_;
     std::unique_ptr<BatchConversion> batch_;
     std::unique_ptr<OutputDialog> output_;

@@ -1,5 +1,6 @@
 #include "BatchConversion.h"
 
+#include "CappedList.h"
 #include "DesktopSession.h"
 #include "EncoderErrors.h"
 #include "ErrorReport.h"
@@ -183,20 +184,23 @@ void BatchConversion::reportFailures() const
 {
     if (failures_.empty() && skipped_.empty())
         return;
-    QString text;
+    QList<CappedList::Section> sections;
     if (!outputFolder().isEmpty())
-        text += QStringLiteral("The MP3 files are in %1\n\n").arg(outputFolder());
-    if (!failures_.empty())
-        text += QStringLiteral("These files were not converted:\n");
-    for (const Failure &failure : failures_)
-        text += QStringLiteral("\n%1: %2").arg(failure.source, failure.reason);
-    if (!skipped_.empty())
-        text += QStringLiteral("%1These files were skipped, as their MP3 exists:\n")
-                    .arg(failures_.empty() ? QString() : QStringLiteral("\n\n"));
-    for (const Failure &skipped : skipped_)
-        text += QStringLiteral("\n%1: %2").arg(skipped.source, skipped.reason);
-    platform::MessageBoxes::current().show(&window_, text, QStringLiteral("Error!"), platform::MessageIcon::None,
-                                           platform::MessageButtons::Ok);
+        sections.push_back({QStringLiteral("The MP3 files are in %1").arg(outputFolder()), {}, {}});
+    const auto add = [&](const QString &heading, const std::vector<Failure> &list) {
+        if (list.empty())
+            return;
+        CappedList::Section section{heading, {}, {}};
+        for (const Failure &failure : list) {
+            const QString line = QStringLiteral("%1: %2");
+            section.shown << line.arg(CappedList::elideMiddle(failure.source), failure.reason);
+            section.whole << line.arg(failure.source, failure.reason);
+        }
+        sections.push_back(section);
+    };
+    add(QStringLiteral("These files were not converted:\n"), failures_);
+    add(QStringLiteral("These files were skipped, as their MP3 exists:\n"), skipped_);
+    CappedList::show(&window_, sections, QStringLiteral("Error!"), platform::MessageIcon::None);
 }
 
 bool BatchConversion::start(const Row &row)

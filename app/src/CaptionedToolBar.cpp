@@ -3,17 +3,38 @@
 #include "CaptionedToolButton.h"
 #include "MainLayout.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QMenu>
 #include <QToolButton>
 
 #include <algorithm>
 
+namespace {
+
+// The bar is a tool bar to assistive technology and its gaps are separators,
+// not the frames they are drawn with.
+QAccessibleInterface *toolBarInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(CaptionedToolBar::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ToolBar);
+    if (className == QLatin1String(QFrame::staticMetaObject.className())
+        && qobject_cast<CaptionedToolBar *>(object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
+    return nullptr;
+}
+
+}  // namespace
+
 CaptionedToolBar::CaptionedToolBar(QWidget *parent)
     : QFrame(parent)
     , overflow_(new QToolButton(this))
     , overflowMenu_(new QMenu(overflow_))
 {
+    static const bool installed = (QAccessible::installFactory(toolBarInterface), true);
+    Q_UNUSED(installed);
+    setAccessibleName(QStringLiteral("Tool bar"));
     setContentsMargins(MainLayout::toolBarPadding, MainLayout::toolBarPadding, MainLayout::toolBarPadding,
                        MainLayout::toolBarPadding);
     overflow_->setArrowType(Qt::RightArrow);
@@ -42,6 +63,7 @@ QWidget *CaptionedToolBar::addSeparator()
 {
     auto *gap = new QFrame(this);
     gap->setFixedWidth(MainLayout::toolSeparatorWidth);
+    gap->setAccessibleName(QStringLiteral("Separator"));
     items_ << gap;
     arrange();
     return gap;

@@ -8,29 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
 
 enum Column { FileColumn, FormatColumn, PathColumn, LengthColumn, SizeColumn };
 constexpr int subfolderRole = Qt::UserRole;
-
-// The framework's file-open error.
-class EFOpenError : public std::runtime_error {
-public:
-    EFOpenError(const QString &path, int error)
-        : std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2")
-                .arg(path, error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("Not a regular file"))
-                .toStdString())
-    {}
-};
-
-platform::RegularFile openFile(const QString &path)
-{
-    return platform::openRegularFile(platform::FileNames::toNative(path).constData());
-}
 
 // Bytes past the end of a short file, or past a failed read, are missing.
 QByteArray readStart(int fd, int count)
@@ -48,43 +31,61 @@ uint64_t sizeOf(int fd)
 
 }  // namespace
 
+EFOpenError::EFOpenError(const QString &path, int error)
+    : std::runtime_error(
+        QStringLiteral("Cannot open file \"%1\". %2")
+            .arg(path, error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("Not a regular file"))
+            .toStdString())
+{}
+
 FileList::FileList(QTreeWidget &view) : view_(view)
 {}
 
+std::optional<FileRow> FileList::read(const QString &path, int &error)
+{
+    const platform::RegularFile file = platform::openRegularFile(platform::FileNames::toNative(path).constData());
+    if (!file.fd.valid()) {
+        error = file.error;
+        return std::nullopt;
+    }
+    const int fd = file.fd.get();
+    const auto header = WavSummary::Header::of(readStart(fd, WavSummary::headerSize), fd);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return FileRow{path.mid(slash + 1),
+                   WavSummary::formatText(header),
+                   path.left(slash + 1),
+                   WavSummary::lengthText(header),
+                   WavSummary::sizeText(sizeOf(fd)),
+                   {}};
+}
+
 void FileList::add(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        addOne(path);
+    for (const QString &path : paths) {
+        int error = 0;
+        const std::optional<FileRow> row = read(path, error);
+        if (!row)
+            throw EFOpenError(path, error);
+        append({*row});
+    }
 }
 
-void FileList::addOne(const QString &path)
+void FileList::append(const QList<FileRow> &rows)
 {
-    const platform::RegularFile file = openFile(path);
-    if (!file.fd.valid())
-        throw EFOpenError(path, file.error);
-    appendRow(path, file.fd.get());
-}
-
-bool FileList::addFound(const QString &path, const QString &subfolder)
-{
-    const platform::RegularFile file = openFile(path);
-    if (file.fd.valid())
-        appendRow(path, file.fd.get(), subfolder);
-    return file.fd.valid();
-}
-
-void FileList::appendRow(const QString &path, int fd, const QString &subfolder)
-{
-    const auto header = WavSummary::Header::parse(readStart(fd, WavSummary::headerSize));
-    const qsizetype slash = path.lastIndexOf(u'/');
-    auto *row = new QTreeWidgetItem;
-    row->setText(FileColumn, path.mid(slash + 1));
-    row->setText(FormatColumn, WavSummary::formatText(header));
-    row->setText(PathColumn, path.left(slash + 1));
-    row->setText(LengthColumn, WavSummary::lengthText(header));
-    row->setText(SizeColumn, WavSummary::sizeText(sizeOf(fd)));
-    row->setData(FileColumn, subfolderRole, subfolder);
-    view_.addTopLevelItem(row);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
+    for (const FileRow &row : rows) {
+        auto *item = new QTreeWidgetItem;
+        item->setText(FileColumn, row.name);
+        item->setText(FormatColumn, row.format);
+        item->setText(PathColumn, row.folder);
+        item->setText(LengthColumn, row.length);
+        item->setText(SizeColumn, row.size);
+        item->setData(FileColumn, subfolderRole, row.subfolder);
+        items << item;
+    }
+    // One insertion for the lot: the view lays out once.
+    view_.addTopLevelItems(items);
 }
 
 void FileList::deleteSelected()

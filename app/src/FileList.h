@@ -5,21 +5,44 @@
 // the folder the user added; the source path of a row is its Path text
 // followed by its caption.
 
+#include <QList>
 #include <QStringList>
 
+#include <optional>
+#include <stdexcept>
+
 class QTreeWidget;
+
+// The texts of one row, read from its file; made on any thread.
+struct FileRow {
+    QString name;
+    QString format;
+    QString folder;
+    QString length;
+    QString size;
+    QString subfolder;  // where it was found below a folder that was added ("a/b"), or empty
+};
+
+// The framework's file-open error: `error` is the errno of the open, 0 for a
+// file that is no regular file.
+class EFOpenError : public std::runtime_error {
+public:
+    EFOpenError(const QString &path, int error);
+};
 
 class FileList {
 public:
     explicit FileList(QTreeWidget &view);
 
+    // The row of a file, read without ever blocking (not even on a FIFO);
+    // empty, with the open's errno (0: no regular file) in `error`, when the
+    // file cannot be opened or is no regular file. Safe on any thread.
+    static std::optional<FileRow> read(const QString &path, int &error);
+
     // Appends one row per file, in order. A file that cannot be opened, or is
-    // no regular file, throws (the framework's file-open text) and the files
-    // after it are not added. Opening never blocks, not even on a FIFO.
+    // no regular file, throws EFOpenError and the files after it are not added.
     void add(const QStringList &paths);
-    // Appends a row for a file found `subfolder` below a folder that was
-    // added: false, and no row, when it cannot be opened or is no regular file.
-    bool addFound(const QString &path, const QString &subfolder);
+    void append(const QList<FileRow> &rows);
     void deleteSelected();
     void clear();
 
@@ -34,8 +57,5 @@ public:
     void removeTop();
 
 private:
-    void addOne(const QString &path);
-    void appendRow(const QString &path, int fd, const QString &subfolder = {});
-
     QTreeWidget &view_;
 };

@@ -6,7 +6,19 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The column that gives way when the viewport narrows: a folder is the text
+// a reader can best do with cut short.
+constexpr int yieldingColumn = 2;
+
+}  // namespace
 
 FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
 {
@@ -44,13 +56,35 @@ void FileListView::pointerEntered(const QModelIndex &index)
     hover_.start();
 }
 
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier)
+        return QTreeWidget::keyPressEvent(event);
+    // Where Qt places the Menu key's menu: at the current row.
+    const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+    QCoreApplication::sendEvent(this, &menu);
+}
+
 bool FileListView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave) {
         hover_.stop();
         resting_ = QPersistentModelIndex();
     }
+    if (event->type() == QEvent::Resize)
+        fitColumns();
     return QTreeWidget::viewportEvent(event);
+}
+
+void FileListView::fitColumns()
+{
+    // With a long list the vertical scroll bar takes its width from the
+    // viewport; the Path column gives it up, so Size stays whole.
+    const auto &widths = MainLayout::columnWidths;
+    const int total = std::accumulate(std::begin(widths), std::end(widths), 0);
+    const int excess = std::max(0, total - viewport()->width());
+    setColumnWidth(yieldingColumn, std::max(widths[yieldingColumn] - excess, widths[yieldingColumn] / 2));
 }
 
 void FileListView::selectRestingRow()

@@ -27,10 +27,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Shift+F10 asks for the context menu as the Menu key does.
+    void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     void pointerEntered(const QModelIndex &index);
+    void fitColumns();
     void selectRestingRow();
 
     QTimer hover_;

@@ -1,8 +1,10 @@
 #include "LDUnit.h"
 
 #include "BatchConversion.h"
+#include "CappedList.h"
 #include "CaptionedToolBar.h"
 #include "CaptionedToolButton.h"
+#include "FileIntake.h"
 #include "FileList.h"
 #include "FileListView.h"
 #include "MainForm.h"
@@ -33,8 +35,6 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QScreen>
-
-#include <algorithm>
 
 TSettingsRecord config;
 
@@ -128,14 +128,20 @@ void reportSkipped(QWidget *window, const QStringList &skipped)
 {
     if (skipped.isEmpty())
         return;
-    constexpr qsizetype listed = 10;
-    QString text = QStringLiteral("Skipped, as no readable WAV files:");
-    for (const QString &path : skipped.first(std::min(listed, skipped.size())))
-        text += u'\n' + path;
-    if (skipped.size() > listed)
-        text += QStringLiteral("\nand %1 more").arg(skipped.size() - listed);
-    platform::MessageBoxes::current().show(window, text, applicationTitle, platform::MessageIcon::Warning,
-                                           platform::MessageButtons::Ok);
+    QStringList shown;
+    for (const QString &path : skipped)
+        shown << CappedList::elideMiddle(path);
+    CappedList::show(window, QStringLiteral("Skipped, as no readable WAV files:"), shown, skipped, applicationTitle,
+                     platform::MessageIcon::Warning);
+}
+
+// What an adding left out: the skipped entries first, then the named file
+// that stopped it, for the error report.
+void reportIntake(QWidget *window, const FileIntake::Outcome &outcome)
+{
+    reportSkipped(window, outcome.skipped);
+    if (outcome.failed)
+        throw EFOpenError(outcome.failedPath, outcome.failedError);
 }
 
 }  // namespace
@@ -165,6 +171,8 @@ Tmain::Tmain(QWidget *parent)
     url_->setObjectName(QStringLiteral("url"));
 
     files_ = std::make_unique<FileList>(*form_->files);
+    intake_ = new FileIntake(this);
+    intake_->setObjectName(QStringLiteral("intake"));
     desktop_ = std::make_unique<platform::DesktopSession>(platform::DesktopIdentity{
         QStringLiteral("org.wavforge.Wavforge"), applicationTitle, QStringLiteral("wavforge")});
     batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this,
@@ -220,8 +228,11 @@ void Tmain::bindHandlers()
 
     connect(f.files, &QWidget::customContextMenuRequested, this,
             [&f](const QPoint &at) { f.popupMenu->popup(f.files->viewport()->mapToGlobal(at)); });
-    connect(f.files, &FileListView::namesDropped, this,
-            [this](const QStringList &names) { platform::runReported([&] { addNames(names); }); });
+    connect(f.files, &FileListView::namesDropped, intake_, &FileIntake::enqueue);
+    connect(intake_, &FileIntake::rowsRead, this, [this](const QList<FileRow> &rows) { files_->append(rows); });
+    connect(intake_, &FileIntake::finished, this, [this](const FileIntake::Outcome &outcome) {
+        platform::runReported([&] { reportIntake(this, outcome); });
+    });
 }
 
 void Tmain::FormCreate()
@@ -252,22 +263,8 @@ void Tmain::closeEvent(QCloseEvent *event)
 
 void Tmain::addNames(const QStringList &names)
 {
-    const WavSources::Expansion found = WavSources::expand(names);
-    QStringList skipped = found.skipped;
-    // A file named by itself that cannot be opened stops the adding, as in
-    // the open dialog; what was skipped before it is still told.
-    try {
-        for (const WavSources::Source &source : found.sources) {
-            if (!source.inFolder)
-                files_->add({source.path});
-            else if (!files_->addFound(source.path, source.subfolder))
-                skipped << source.path;
-        }
-    } catch (...) {
-        reportSkipped(this, skipped);
-        throw;
-    }
-    reportSkipped(this, skipped);
+    reportIntake(this, FileIntake::read(
+                           names, [this](const QList<FileRow> &rows) { files_->append(rows); }, [] { return false; }));
 }
 
 void Tmain::setFileChooser(FileChooser chooser)
@@ -287,7 +284,12 @@ void Tmain::showCentred()
 
 void Tmain::AddFiles()
 {
-    files_->add(chooseFiles_(this));
+    const QStringList chosen = WavSources::fromDialog(chooseFiles_(this));
+    // Behind a drop still being read, so the rows keep the order of the addings.
+    if (intake_->busy())
+        intake_->enqueue(chosen);
+    else
+        files_->add(chosen);
 }
 
 void Tmain::delete_()
@@ -297,6 +299,8 @@ void Tmain::delete_()
 
 void Tmain::Clear()
 {
+    // A drop still being read is part of what is cleared.
+    intake_->cancel();
     files_->clear();
 }
 

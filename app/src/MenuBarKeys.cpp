@@ -31,6 +31,11 @@ bool MenuBarKeys::openFirstMenu()
 
 bool MenuBarKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key from the window system reaches the window's QWindow before the
+    // focus widget; the widget's delivery is the one that counts, so the
+    // first must not use up the lone Alt.
+    if (!watched->isWidgetType())
+        return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // The style's own Alt handling starts here; it would only highlight.

@@ -5,7 +5,8 @@
 // menus and Esc leaves. Whether Qt itself answers a lone Alt depends on the
 // style, so this filter takes Alt from Qt's menu bar in every style. Only
 // keys for the window itself count (not for its dialogs or open menus), and
-// only while its menu bar is not in use.
+// only while its menu bar is not in use. Keys are counted where they reach a
+// widget: on X11 each one passes the window's QWindow first.
 
 #include <QObject>
 

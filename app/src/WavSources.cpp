@@ -4,8 +4,12 @@
 #include "FolderExpander.h"
 #include "NamePattern.h"
 
+#include <QFile>
+
 #include <cstdlib>
+#include <dirent.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +53,44 @@ QStringList fromArguments(const QByteArrayList &arguments)
     QStringList names;
     for (const QByteArray &argument : arguments)
         names << platform::FileNames::fromNative(argument.startsWith('/') ? argument : folder + argument);
+    return names;
+}
+
+namespace {
+
+QByteArray entryDecodedAs(const QByteArray &folder, const QString &part)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(folder.isEmpty() ? "/" : folder.constData()),
+                                                       ::closedir);
+    std::optional<QByteArray> match;
+    int matches = 0;
+    while (const dirent *entry = entries ? ::readdir(entries.get()) : nullptr) {
+        if (QFile::decodeName(entry->d_name) == part) {
+            match = QByteArray(entry->d_name);
+            ++matches;
+        }
+    }
+    return matches == 1 ? *match : platform::FileNames::toNative(part);
+}
+
+}  // namespace
+
+QStringList fromDialog(const QStringList &chosen)
+{
+    QStringList names;
+    for (const QString &path : chosen) {
+        if (!path.startsWith(u'/') || !path.contains(QChar::ReplacementCharacter)) {
+            names << path;
+            continue;
+        }
+        QByteArray bytes;
+        for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
+            bytes += '/';
+            bytes += part.contains(QChar::ReplacementCharacter) ? entryDecodedAs(bytes.chopped(1), part)
+                                                                : platform::FileNames::toNative(part);
+        }
+        names << platform::FileNames::fromNative(bytes);
+    }
     return names;
 }
 

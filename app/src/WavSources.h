@@ -28,5 +28,11 @@ Expansion expand(const QStringList &names);
 // Local file URLs, their bytes kept even when they are no UTF-8.
 QStringList fromUrls(const QList<QUrl> &urls);
 QStringList fromArguments(const QByteArrayList &arguments);
+// The open dialog's names. Qt decodes them from the folder's bytes, and
+// bytes that are no UTF-8 come back as U+FFFD, naming no file. Each part of
+// such a path is looked up among its folder's entries by that decoding: a
+// single match gives its bytes back; otherwise the part stays as given (and
+// fails to open, as a file that went away does).
+QStringList fromDialog(const QStringList &chosen);
 
 }  // namespace WavSources

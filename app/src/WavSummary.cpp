@@ -1,5 +1,8 @@
 #include "WavSummary.h"
 
+#include "FileDescriptor.h"
+#include "RiffWalker.h"
+
 #include <cmath>
 
 namespace WavSummary {
@@ -49,6 +52,44 @@ Header Header::parse(const QByteArray &header)
     return fields;
 }
 
+namespace {
+
+constexpr int64_t fixedOffsetsEnd = int64_t(1) << 31;
+// The fields Header keeps, at their offsets within a `fmt ` body.
+constexpr int formatFieldsSize = 12;
+constexpr int fmtBodyAt = 20;
+
+bool startsWith(const QByteArray &start, const char *id)
+{
+    return start.left(4) == QByteArray(id);
+}
+
+}  // namespace
+
+Header Header::of(const QByteArray &start, int fd)
+{
+    Header fields = parse(start);
+    try {
+        platform::FileByteStream stream(fd);
+        if (!startsWith(start, "RF64") && !startsWith(start, "BW64") && stream.size() < uint64_t(fixedOffsetsEnd))
+            return fields;
+        const platform::WavHeader found = platform::readWavHeader(stream);
+        // The `fmt ` body read into its place in a plain header.
+        QByteArray plain(fmtBodyAt + formatFieldsSize, '\0');
+        if (platform::readFullyAt(fd, plain.data() + fmtBodyAt, formatFieldsSize, found.formatOffset)
+            < formatFieldsSize)
+            return fields;
+        const Header format = parse(plain);
+        fields.formatTag = format.formatTag;
+        fields.sampleRate = format.sampleRate;
+        fields.byteRate = format.byteRate;
+        fields.dataBytes = found.bytesIn(stream.size());
+    } catch (const platform::RiffError &) {
+        // Not a WAV the walker reads: the row shows the fixed offsets.
+    }
+    return fields;
+}
+
 QString formatText(const Header &header)
 {
     return (header.formatTag == 1 ? QStringLiteral("PCM ") : QStringLiteral(" ")) + QString::number(header.sampleRate);
@@ -57,8 +98,8 @@ QString formatText(const Header &header)
 QString lengthText(const Header &header)
 {
     // The default rounding mode sends halves to the even neighbour.
-    const auto seconds =
-        header.byteRate == 0 ? int64_t(0) : int64_t(std::nearbyint(double(header.riffSize) / double(header.byteRate)));
+    const double bytes = header.dataBytes ? double(*header.dataBytes) : double(header.riffSize);
+    const auto seconds = header.byteRate == 0 ? int64_t(0) : int64_t(std::nearbyint(bytes / double(header.byteRate)));
     const int64_t rest = seconds % 60;
     return QString::number(seconds / 60) + u':' + (rest < 10 ? QStringLiteral("0") : QString()) + QString::number(rest);
 }

@@ -7,12 +7,44 @@
 
 namespace {
 
+// Why a source is not a WAV the library reads, for the causes that carry a
+// number; empty for the others.
+QString numberedCauseText(int cause)
+{
+    if (cause > GOGO_CAUSE_FORMAT_TAG_BASE || cause <= GOGO_CAUSE_BIT_DEPTH_BASE - GOGO_CAUSE_NUMBER_SPAN)
+        return {};
+    // The bases lie one span apart, from the format tag's down.
+    const int below = GOGO_CAUSE_FORMAT_TAG_BASE - cause;
+    const int number = below % GOGO_CAUSE_NUMBER_SPAN;
+    switch (GOGO_CAUSE_FORMAT_TAG_BASE - below / GOGO_CAUSE_NUMBER_SPAN * GOGO_CAUSE_NUMBER_SPAN) {
+    case GOGO_CAUSE_FORMAT_TAG_BASE:
+        return QStringLiteral("compressed format (tag 0x%1) not supported").arg(QString::number(number, 16).toUpper());
+    case GOGO_CAUSE_CHANNELS_BASE:
+        return number == 0 ? QStringLiteral("no channels") : QStringLiteral("%1 channels (at most 8)").arg(number);
+    default: return QStringLiteral("%1-bit samples not supported").arg(number);
+    }
+}
+
 // The causes people meet, in plain words; others in the system's words.
 QString causeText(int cause)
 {
+    if (const QString text = numberedCauseText(cause); !text.isEmpty())
+        return text;
     switch (cause) {
     case GOGO_CAUSE_WRITE_PROTECTED: return QStringLiteral("write-protected");
     case GOGO_CAUSE_SOURCE_CUT_SHORT: return QStringLiteral("the source was cut short");
+    case GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED:
+        return QStringLiteral("the disk failed to store a file finished just before");
+    case GOGO_CAUSE_EMPTY_SOURCE: return QStringLiteral("empty file");
+    case GOGO_CAUSE_NOT_RIFF_WAVE: return QStringLiteral("not a RIFF/WAVE file");
+    case GOGO_CAUSE_HEADER_CUT_SHORT: return QStringLiteral("truncated header");
+    case GOGO_CAUSE_NO_FORMAT: return QStringLiteral("no fmt chunk");
+    case GOGO_CAUSE_NO_DATA: return QStringLiteral("no data chunk");
+    case GOGO_CAUSE_FORMAT_TOO_SHORT: return QStringLiteral("the fmt chunk is too short");
+    case GOGO_CAUSE_SIZES_MISMATCH: return QStringLiteral("block align or byte rate does not match the format");
+    case GOGO_CAUSE_TOO_MANY_CHUNKS: return QStringLiteral("no data chunk among the first 1024 chunks");
+    case GOGO_CAUSE_UNKNOWN_SUBFORMAT: return QStringLiteral("unknown extensible sub-format");
+    case GOGO_CAUSE_ZERO_RATE: return QStringLiteral("a sample rate of 0");
     case ENAMETOOLONG: return QStringLiteral("the name is too long for the file system");
     case EACCES:
     case EPERM: return QStringLiteral("permission denied");
@@ -29,8 +61,7 @@ QString codeText(int code)
     switch (code) {
     case GOGO_ERR_SEQUENCE: return QStringLiteral("the encoder was used out of order");
     case GOGO_ERR_INPUT_OPEN: return QStringLiteral("cannot open the file");
-    case GOGO_ERR_INPUT_FORMAT:
-        return QStringLiteral("not a WAV file the encoder can read (PCM or float, mono or stereo)");
+    case GOGO_ERR_INPUT_FORMAT: return QStringLiteral("not a WAV file the encoder can read");
     case GOGO_ERR_OUTPUT_CREATE: return QStringLiteral("cannot create the output file");
     case GOGO_ERR_WRITE: return QStringLiteral("writing the output failed");
     case GOGO_ERR_SETTINGS: return QStringLiteral("the encoder does not accept these settings");

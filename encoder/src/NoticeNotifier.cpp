@@ -35,21 +35,28 @@ bool NoticeNotifier::event(QEvent *event)
     (void)posted_.load(std::memory_order_acquire);
     if (event->type() != noticeEventType())
         return QObject::event(event);
-    // Never waits for the worker, which may run under SCHED_IDLE and be kept
-    // from the processor inside this lock: the notice is taken on a later
-    // turn of the event loop instead, still before any posted after it.
-    std::unique_lock lock(lock_, std::try_to_lock);
-    if (!lock) {
-        QCoreApplication::postEvent(this, new QEvent(noticeEventType()));
-        return true;
+    ++owed_;
+    while (owed_ > 0) {
+        // Never waits for the worker, which may run under SCHED_IDLE and be
+        // kept from the processor inside this lock. Held, the lock is the
+        // worker's inside post(), whose own event follows once it lets go:
+        // that event takes what is owed, in order.
+        std::unique_lock lock(lock_, std::try_to_lock);
+        if (!lock)
+            return true;
+        // An event of our type that no post stands for (sent by anyone else)
+        // finds nothing to take.
+        if (pending_.empty()) {
+            owed_ = 0;
+            return true;
+        }
+        const GogoMessage notice = pending_.front();
+        pending_.pop_front();
+        --owed_;
+        lock.unlock();
+        // Taken one at a time, just before it is handled: a handler that
+        // runs an event loop takes the next one in there, still in order.
+        handler_(notice);
     }
-    // An event of our type that no post stands for (sent by anyone else)
-    // finds nothing to take.
-    if (pending_.empty())
-        return true;
-    const GogoMessage notice = pending_.front();
-    pending_.pop_front();
-    lock.unlock();
-    handler_(notice);
     return true;
 }

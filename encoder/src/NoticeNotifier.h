@@ -34,4 +34,7 @@ private:
     std::mutex lock_;
     std::deque<GogoMessage> pending_;
     std::atomic<uint64_t> posted_{0};
+    // Events handled whose notice is not yet taken; the user-interface
+    // thread's alone.
+    std::size_t owed_ = 0;
 };

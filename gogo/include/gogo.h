@@ -116,9 +116,28 @@ enum {
 /* Causes of a failure of the library's own (GOGO_ITEM_ERROR_CAUSE), negative
  * so that they never meet an errno value. */
 enum {
-    GOGO_CAUSE_WRITE_PROTECTED = -1, /* the destination exists and its permission bits allow no writing */
-    GOGO_CAUSE_SOURCE_CUT_SHORT = -2 /* the source ended before the length its header gives */
+    GOGO_CAUSE_WRITE_PROTECTED = -1,         /* the destination exists and its permission bits allow no writing */
+    GOGO_CAUSE_SOURCE_CUT_SHORT = -2,        /* the source ended before the length its header gives */
+    GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED = -3, /* bringing a file finished earlier to disk failed (the file
+                                               is in place, but the disk reported an error); reported
+                                               once, by the MPGE_detectConfigure that follows */
+    /* Why GOGO_ERR_INPUT_FORMAT: */
+    GOGO_CAUSE_EMPTY_SOURCE = -4,       /* the source holds no byte at all */
+    GOGO_CAUSE_NOT_RIFF_WAVE = -5,      /* it does not open with RIFF (or RF64, BW64) and WAVE */
+    GOGO_CAUSE_HEADER_CUT_SHORT = -6,   /* it ends before its samples begin */
+    GOGO_CAUSE_NO_FORMAT = -7,          /* no fmt chunk */
+    GOGO_CAUSE_NO_DATA = -8,            /* no data chunk */
+    GOGO_CAUSE_FORMAT_TOO_SHORT = -9,   /* a fmt chunk too short for its format */
+    GOGO_CAUSE_SIZES_MISMATCH = -10,    /* block align or byte rate not what channels, bits and rate make */
+    GOGO_CAUSE_TOO_MANY_CHUNKS = -11,   /* no data chunk among the first 1024 chunks */
+    GOGO_CAUSE_UNKNOWN_SUBFORMAT = -12, /* an extensible format with a sub-format GUID not PCM's or float's */
+    GOGO_CAUSE_ZERO_RATE = -13,         /* a sample rate of 0 */
+    /* Causes that carry a number n from 0 to 65535: BASE - n. */
+    GOGO_CAUSE_FORMAT_TAG_BASE = -0x10000, /* a format tag n that is neither PCM nor float */
+    GOGO_CAUSE_CHANNELS_BASE = -0x20000,   /* n channels, not 1 to 8 */
+    GOGO_CAUSE_BIT_DEPTH_BASE = -0x30000   /* samples of n bits, not taken for their kind */
 };
+#define GOGO_CAUSE_NUMBER_SPAN 0x10000
 
 /* Input modes of GOGO_ITEM_INPUT value1. */
 enum { GOGO_INPUT_FILE = 0, GOGO_INPUT_MEMORY = 2 };

@@ -1,5 +1,6 @@
 #include "EncoderLibrary.h"
 
+#include "AtomicFile.h"
 #include "GogoError.h"
 
 namespace gogo {
@@ -66,6 +67,11 @@ int32_t EncoderLibrary::detectConfigure()
         return GOGO_ERR_SEQUENCE;
     if (refusedItem_ != GOGO_OK)
         return GOGO_ERR_SETTINGS;
+    // A failing disk is not kept silent: the caller learns of it once, before
+    // anything more is written to it. The background sync's errno is
+    // summarised by the cause: the file it was for is named nowhere here.
+    if (platform::AtomicFile::takeBackgroundSyncFailure() != 0)
+        throw GogoError(GOGO_ERR_WRITE, GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED);
     job_ = startEncode(settings_);
     frameTotal_ = job_->frameTotal();
     phase_ = Phase::Encoding;

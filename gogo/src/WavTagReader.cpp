@@ -2,11 +2,10 @@
 
 #include "TagText.h"
 
-#include <taglib/infotag.h>
-
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace gogo {
@@ -34,23 +33,30 @@ constexpr std::size_t kBextDateAt = kBextDescription + 2 * kBextOriginator;
 constexpr std::size_t kBextDate = 10;
 constexpr std::size_t kBextTime = 8;
 
-// INFO text has no declared character set: see riffText.
-class RiffTextHandler final : public TagLib::RIFF::Info::StringHandler {
-public:
-    TagLib::String parse(const TagLib::ByteVector &data) const override
-    {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(data.data());
-        return {riffText({bytes, data.size()}), TagLib::String::UTF8};
-    }
-};
+constexpr std::size_t kInfoFieldHeader = 8;  // id and little-endian size
 
-// TagLib keeps one handler for the whole process, and this reader lives in
-// the library and in the programs that load it: each sets its own before it
-// parses, since the last one set may be gone with an unloaded library.
-void useRiffText()
+std::uint32_t le32(const unsigned char *bytes)
 {
-    static const RiffTextHandler handler;
-    TagLib::RIFF::Info::Tag::setStringHandler(&handler);
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The texts of a LIST/INFO body by id, as bytes: each field is an id and a
+// size before its text, padded to an even length; of two with one id the
+// later counts. A field that runs past the body ends the list.
+std::map<std::string, std::span<const unsigned char>> infoTexts(std::span<const unsigned char> list)
+{
+    std::map<std::string, std::span<const unsigned char>> texts;
+    std::size_t at = 4;  // past "INFO"
+    while (list.size() - at >= kInfoFieldHeader) {
+        const std::uint32_t size = le32(&list[at + 4]);
+        if (size > list.size() - at - kInfoFieldHeader)
+            break;
+        texts[std::string(reinterpret_cast<const char *>(&list[at]), 4)] = list.subspan(at + kInfoFieldHeader, size);
+        at += kInfoFieldHeader + size + (size & 1);
+        if (at > list.size())
+            break;
+    }
+    return texts;
 }
 
 std::optional<std::vector<unsigned char>> body(const FileSource &source, const std::optional<ChunkPlace> &place,
@@ -85,19 +91,21 @@ std::optional<std::string> isoDate(const std::string &text)
     return date;
 }
 
+// Read here rather than by TagLib: its INFO reader takes the text's
+// character set from a handler that is one for the whole process, and that a
+// library has no business setting (nor an INFO text to leave to UTF-8 alone).
 void readInfo(const std::vector<unsigned char> &list, TagFields &fields)
 {
     if (list.size() < 4 || std::memcmp(list.data(), "INFO", 4) != 0)
         return;
-    useRiffText();
-    const TagLib::RIFF::Info::Tag info(
-        TagLib::ByteVector(reinterpret_cast<const char *>(list.data()), static_cast<unsigned int>(list.size())));
-    const TagLib::RIFF::Info::FieldListMap map = info.fieldListMap();
+    const auto texts = infoTexts(list);
     for (const auto &[id, property] : kInfoFields) {
-        const auto found = map.find(id);
-        if (found == map.end() || found->second.isEmpty() || fields.contains(property))
+        const auto found = texts.find(id);
+        if (found == texts.end() || fields.contains(property))
             continue;
-        const std::string text = found->second.to8Bit(true);
+        const std::string text = riffText(found->second);
+        if (text.empty())
+            continue;
         if (std::strcmp(property, "DATE") != 0)
             fields[property] = text;
         else if (const auto date = isoDate(text))

@@ -13,8 +13,8 @@ struct WavTags {
     std::vector<unsigned char> id3;  // the `id3 ` chunk: a whole ID3v2 tag, or empty
 };
 
-// Reads the tag chunks the RIFF walk found: INFO through TagLib, bext's
-// fixed fields here. Chunks too large to be tags are passed over.
+// Reads the tag chunks the RIFF walk found: INFO and bext here, the ID3
+// chunk as it is. Chunks too large to be tags are passed over.
 // Throws GogoError(GOGO_ERR_READ).
 WavTags readWavTags(const FileSource &source);
 

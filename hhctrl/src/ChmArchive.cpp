@@ -1,113 +1,169 @@
 #include "ChmArchive.h"
 
+#include "MspackSystem.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSet>
 #include <QtEndian>
 
-#include <chm_lib.h>
+#include <mspack.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace hhctrl {
 
 namespace {
 
 // Larger objects are taken for damage rather than allocated.
-constexpr LONGUINT64 kMaxObjectSize = 64u * 1024u * 1024u;
-// A help file has some hundred objects; a listing that goes on past this is
-// a damaged directory.
+constexpr quint64 kMaxObjectSize = 64u * 1024u * 1024u;
+// A help file has some hundred objects; a directory that goes on past this
+// is damaged.
 constexpr qsizetype kMaxListed = 100000;
 // The largest window LZX knows: no reset block is longer.
 constexpr quint64 kMaxLzxBlock = 2u * 1024u * 1024u;
 
 const char *const kResetTable =
     "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
-constexpr LONGUINT64 kResetTableHeader = 40;
+constexpr qsizetype kResetTableHeader = 40;
 constexpr int kUncompressedLengthAt = 16;
 constexpr int kCompressedLengthAt = 24;
 constexpr int kBlockLengthAt = 32;
 
-struct Listing {
-    QStringList paths;
-    QSet<QString> seen;
-};
+// The file header's two GUIDs. Free Pascal's help compiler (chmcmd) writes
+// the first one twice; libmspack takes only the second for a help file.
+constexpr std::size_t kFirstGuidAt = 0x18;
+constexpr std::size_t kSecondGuidAt = 0x28;
+constexpr std::size_t kGuidSize = 16;
+constexpr unsigned char kSecondGuidFirstByte = 0x11;
 
-// chm_enumerate follows each directory chunk's link to the next one, also
-// back to one it has read: a path seen again ends the walk.
-int collectFile(chmFile *, chmUnitInfo *unit, void *context)
+QString key(const QString &path)
 {
-    auto &listing = *static_cast<Listing *>(context);
-    const QString path = QString::fromUtf8(unit->path);
-    if (listing.paths.size() >= kMaxListed || listing.seen.contains(path))
-        return CHM_ENUMERATOR_SUCCESS;
-    listing.seen.insert(path);
-    listing.paths.append(path);
-    return CHM_ENUMERATOR_CONTINUE;
+    return path.toCaseFolded();
+}
+
+// A page, picture or style sheet: not a folder, not one of the compiler's
+// own objects ("/#SYSTEM", "/$FIftiMain").
+bool isOrdinaryFile(const char *name)
+{
+    const std::size_t length = std::strlen(name);
+    return length > 1 && name[0] == '/' && name[1] != '#' && name[1] != '$' && name[length - 1] != '/';
 }
 
 }  // namespace
 
-void ChmArchive::Closer::operator()(chmFile *file) const
+ChmArchive::ChmArchive(std::unique_ptr<MspackSystem> system)
+    : system_(std::move(system))
+    , decoder_(mspack_create_chm_decompressor(system_->table()))
+{}
+
+ChmArchive::~ChmArchive()
 {
-    chm_close(file);
+    if (decoder_ && header_)
+        decoder_->close(decoder_, header_);
+    if (decoder_)
+        mspack_destroy_chm_decompressor(decoder_);
 }
 
 std::unique_ptr<ChmArchive> ChmArchive::open(const QString &fileName)
 {
-    chmFile *file = chm_open(QFile::encodeName(fileName).constData());
-    if (!file)
+    platform::RegularFile file = platform::openRegularFile(QFile::encodeName(fileName).constData());
+    struct stat status {};
+    if (!file.fd.valid() || fstat(file.fd.get(), &status) != 0 || !MspackSystem::usable())
         return nullptr;
-    std::unique_ptr<ChmArchive> archive(new ChmArchive(file, quint64(QFileInfo(fileName).size())));
-    return archive->readResetTable() ? std::move(archive) : nullptr;
+    unsigned char header[kSecondGuidAt + kGuidSize];
+    const bool guidTwice = platform::readFullyAt(file.fd.get(), header, sizeof header, 0) == sizeof header
+                           && std::memcmp(header + kFirstGuidAt, header + kSecondGuidAt, kGuidSize) == 0;
+    auto system = std::make_unique<MspackSystem>(std::move(file.fd), quint64(status.st_size));
+    if (guidTwice)
+        system->overlay(kSecondGuidAt, kSecondGuidFirstByte);
+    std::unique_ptr<ChmArchive> archive(new ChmArchive(std::move(system)));
+    if (!archive->decoder_ || !archive->readDirectory() || !archive->readResetTable())
+        return nullptr;
+    return archive;
 }
 
-// chmlib sizes its decompression buffer by the reset table's block length
-// without a look at it: a damaged one makes it allocate gigabytes for a
-// small file. So the table's lengths are checked against the file first.
+// libmspack reads each directory chunk once, in the file's order, whatever
+// the chunks name as their next one; the count is bounded all the same.
+bool ChmArchive::readDirectory()
+{
+    header_ = decoder_->open(decoder_, MspackSystem::kArchive);
+    if (!header_)
+        return false;
+    for (const mschmd_file *object = header_->files; object && objects_.size() < kMaxListed; object = object->next) {
+        const QString path = QString::fromUtf8(object->filename);
+        if (objects_.contains(key(path)))
+            continue;
+        objects_.insert(key(path), object);
+        if (isOrdinaryFile(object->filename))
+            files_.append(path);
+    }
+    return true;
+}
+
+// The reset table states how long the compressed data is and how long its
+// blocks are; lengths no file of this size can hold are damage.
 bool ChmArchive::readResetTable()
 {
-    chmUnitInfo unit{};
-    if (chm_resolve_object(file_.get(), kResetTable, &unit) != CHM_RESOLVE_SUCCESS)
+    const mschmd_file *table = header_->sysfiles;
+    while (table && std::strcmp(table->filename, kResetTable) != 0)
+        table = table->next;
+    if (!table)
         return true;  // nothing compressed
-    unsigned char header[kResetTableHeader];
-    if (unit.space != CHM_UNCOMPRESSED || unit.length < kResetTableHeader
-        || chm_retrieve_object(file_.get(), &unit, header, 0, kResetTableHeader) != LONGINT64(kResetTableHeader))
+    if (table->section->id != 0 || table->length < kResetTableHeader)
         return false;
+    const auto bytes = extract(*table);
+    if (!bytes)
+        return false;
+    const auto *header = reinterpret_cast<const uchar *>(bytes->constData());
     const quint64 compressed = qFromLittleEndian<quint64>(header + kCompressedLengthAt);
     const quint64 block = qFromLittleEndian<quint64>(header + kBlockLengthAt);
     uncompressedSize_ = qFromLittleEndian<quint64>(header + kUncompressedLengthAt);
-    return block > 0 && block <= kMaxLzxBlock && compressed <= fileSize_;
+    return block > 0 && block <= kMaxLzxBlock && compressed <= system_->fileSize();
 }
 
 std::optional<QByteArray> ChmArchive::read(const QString &path) const
 {
-    chmUnitInfo unit{};
-    if (chm_resolve_object(file_.get(), path.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
+    const mschmd_file *object = objects_.value(key(path));
+    if (!object)
         return std::nullopt;
-    // The stated length against what the file can hold, before chmlib is asked.
-    const quint64 room = unit.space == CHM_UNCOMPRESSED ? fileSize_ : uncompressedSize_;
-    if (unit.length > kMaxObjectSize || unit.start > room || unit.length > room - unit.start)
+    return extract(*object);
+}
+
+// How far into its section an object may reach: the uncompressed section
+// ends with the file, the compressed one where the reset table says.
+quint64 ChmArchive::room(const mschmd_file &object) const
+{
+    if (object.section->id != 0)
+        return uncompressedSize_;
+    const auto start = quint64(std::max<off_t>(header_->sec0.offset, 0));
+    return system_->fileSize() - std::min<quint64>(start, system_->fileSize());
+}
+
+// The stated length is checked against what the file can hold before
+// libmspack is asked, and the extraction may write no more than it.
+std::optional<QByteArray> ChmArchive::extract(const mschmd_file &object) const
+{
+    const quint64 limit = room(object);
+    if (object.offset < 0 || object.length < 0)
         return std::nullopt;
-    QByteArray data(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
-    if (unit.length == 0)
-        return data;
-    const LONGINT64 got = chm_retrieve_object(file_.get(), &unit, reinterpret_cast<unsigned char *>(data.data()), 0,
-                                              static_cast<LONGINT64>(unit.length));
-    if (got != static_cast<LONGINT64>(unit.length))
+    const auto start = quint64(object.offset);
+    const auto length = quint64(object.length);
+    if (length > kMaxObjectSize || start > limit || length > limit - start)
+        return std::nullopt;
+    QByteArray data;
+    data.reserve(qsizetype(length));
+    system_->collectInto(&data, qsizetype(length));
+    const int result = decoder_->extract(decoder_, const_cast<mschmd_file *>(&object), MspackSystem::kMemory);
+    system_->collectInto(nullptr, 0);
+    if (result != MSPACK_ERR_OK || quint64(data.size()) != length)
         return std::nullopt;
     return data;
 }
 
 bool ChmArchive::contains(const QString &path) const
 {
-    chmUnitInfo unit{};
-    return chm_resolve_object(file_.get(), path.toUtf8().constData(), &unit) == CHM_RESOLVE_SUCCESS;
-}
-
-QStringList ChmArchive::files() const
-{
-    Listing listing;
-    chm_enumerate(file_.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectFile, &listing);
-    return listing.paths;
+    return objects_.contains(key(path));
 }
 
 }  // namespace hhctrl

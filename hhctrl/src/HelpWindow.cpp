@@ -7,6 +7,7 @@
 #include "SearchPane.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -120,6 +121,14 @@ void HelpWindow::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::pageShown(const QUrl &url)

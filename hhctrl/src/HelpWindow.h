@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QTabWidget;
 class QToolButton;
 
@@ -34,6 +35,10 @@ public:
     void showIndex(const QString &keyword);
     void showContext(quint32 number);
     void bringToFront();
+
+protected:
+    // Esc closes the window as its close box does, unless a pane used it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QToolButton *addButton(const QString &name, const QString &text, QStyle::StandardPixmap icon);

@@ -12,6 +12,16 @@ namespace {
 
 using Entries = std::vector<SitemapEntry>;
 
+// An attribute's value as it reads. Most hold no markup and no entity, and
+// only lose the blanks HTML collapses: a contents file of 100,000 entries
+// would otherwise make as many rich-text documents.
+QString plainText(const QString &value)
+{
+    if (!value.contains(u'&') && !value.contains(u'<'))
+        return value.simplified();
+    return QTextDocumentFragment::fromHtml(value).toPlainText().trimmed();
+}
+
 QString attribute(const QString &attributes, QStringView name)
 {
     static const QRegularExpression pattern(QStringLiteral(R"re((\w+)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"));
@@ -20,7 +30,7 @@ QString attribute(const QString &attributes, QStringView name)
             continue;
         for (int group = 2; group <= 4; ++group) {
             if (match.capturedStart(group) >= 0)
-                return QTextDocumentFragment::fromHtml(match.captured(group)).toPlainText().trimmed();
+                return plainText(match.captured(group));
         }
     }
     return {};

@@ -1,6 +1,8 @@
 #include "OutputFolders.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 
 namespace naming {
@@ -18,6 +20,17 @@ int makeOne(const std::string &path)
 }
 
 }  // namespace
+
+std::string withResolvedFolder(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::unique_ptr<char, void (*)(void *)> real(::realpath(folder.c_str(), nullptr), ::free);
+    if (!real)
+        return path;
+    const std::string base = std::string(real.get());
+    return (base.ends_with('/') ? base : base + '/') + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
 
 int makeFolders(const std::string &path)
 {

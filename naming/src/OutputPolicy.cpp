@@ -1,9 +1,9 @@
 #include "OutputPolicy.h"
 
+#include "OutputFolders.h"
+
 #include <array>
 #include <climits>
-#include <cstdlib>
-#include <memory>
 #include <sys/stat.h>
 #include <utility>
 
@@ -17,19 +17,6 @@ bool exists(const std::string &path)
 {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
-}
-
-// The path with its folder resolved (links, "." and ".."), so that two
-// spellings of one file compare equal; as given where the folder is missing.
-std::string resolved(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const std::unique_ptr<char, void (*)(void *)> real(::realpath(folder.c_str(), nullptr), ::free);
-    if (!real)
-        return path;
-    const std::string base = std::string(real.get());
-    return (base.ends_with('/') ? base : base + '/') + path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 // "name (n).mp3" for "name.mp3", the name cut so that it stays within `limit` bytes.
@@ -73,13 +60,13 @@ BatchDestinations::BatchDestinations(IfExists policy, std::size_t nameLimit) : p
 
 bool BatchDestinations::taken(const std::string &path) const
 {
-    return made_.contains(resolved(path)) || exists(path);
+    return made_.contains(withResolvedFolder(path)) || exists(path);
 }
 
 Claim BatchDestinations::claim(const std::string &source, const std::string &wanted)
 {
     Claim claim{Claim::Write, wanted, {}};
-    const auto earlier = made_.find(resolved(wanted));
+    const auto earlier = made_.find(withResolvedFolder(wanted));
     switch (policy_) {
     case IfExists::Replace:
         if (earlier != made_.end())
@@ -94,7 +81,7 @@ Claim BatchDestinations::claim(const std::string &source, const std::string &wan
             claim.path = numbered(wanted, n, nameLimit_);
         break;
     }
-    made_[resolved(claim.path)] = source;
+    made_[withResolvedFolder(claim.path)] = source;
     return claim;
 }
 

@@ -3,10 +3,11 @@
 // Tsettings, the options dialog `settings`: every control writes its one
 // setting into the main window's encoder component at once; there is no
 // apply step and no cancel. Created once at start-up and shown without
-// blocking, so it can be used while a batch runs.
+// blocking, so it can be used while a batch runs. Return presses "Ok";
+// Esc closes the dialog as "Ok" does, since there is nothing to take back.
 
+#include <QDialog>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -20,7 +21,7 @@ class QPushButton;
 class QSlider;
 class QStackedWidget;
 
-class Tsettings : public QWidget {
+class Tsettings : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString HelpFile MEMBER HelpFile)
     Q_PROPERTY(int HelpContext MEMBER HelpContext)
@@ -59,6 +60,8 @@ private:
     struct Binding;
     // The form's controls, named, placed and in tab order.
     void buildControls();
+    // Each list and the slider named by its label for assistive technology.
+    void nameControls();
     // Each control tied to the component setting it writes and shows.
     void bindControls();
     // Writes one setting; when the component refuses it, the refusal goes to

@@ -1,5 +1,7 @@
 #include "sett.h"
 
+#include "LabelledList.h"
+
 #include "ErrorReport.h"
 #include "GogoTea.h"
 
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 using ThreadPriorities::TThreadPriority;
 
@@ -68,7 +71,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geom
 
 QComboBox *list(QWidget *parent, const char *name, const QStringList &items, QRect geometry)
 {
-    auto *widget = place<QComboBox>(parent, name, geometry);
+    auto *widget = place<LabelledList>(parent, name, geometry);
     widget->addItems(items);
     return widget;
 }
@@ -98,7 +101,7 @@ struct Tsettings::Binding {
     std::function<void()> show;
 };
 
-Tsettings::Tsettings(TGogoTea &gogo, QWidget *parent) : QWidget(parent, Qt::Dialog), gogo_(gogo)
+Tsettings::Tsettings(TGogoTea &gogo, QWidget *parent) : QDialog(parent), gogo_(gogo)
 {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Options"));
@@ -110,6 +113,7 @@ Tsettings::Tsettings(TGogoTea &gogo, QWidget *parent) : QWidget(parent, Qt::Dial
     // Found in the program folder, whatever the current folder is.
     HelpFile = platform::programFolder() + QStringLiteral("wavforge.chm");
     buildControls();
+    nameControls();
     bindControls();
     FormCreate();
 }
@@ -151,11 +155,25 @@ void Tsettings::buildControls()
     okButton = place<QPushButton>(this, "Button1", {184, 352, 75, 25});
     okButton->setText(QStringLiteral("Ok"));
     okButton->setAutoDefault(false);
+    okButton->setDefault(true);
 
     QWidget *const order[] = {vbrQualitySlider, emphasisBox, priorityBox,   lowPassBox, psychoAcousticsBox,
                               vbrBox,           bitRateBox,  maxBitRateBox, modeBox,    okButton};
     for (auto it = std::begin(order); std::next(it) != std::end(order); ++it)
         setTabOrder(*it, *std::next(it));
+}
+
+void Tsettings::nameControls()
+{
+    // The label is the control's buddy: assistive technology names the
+    // control by the label's text, whatever language that text is in, and
+    // reads the two together.
+    const std::pair<QLabel *, QWidget *> pairs[] = {
+        {bitRateLabel, bitRateBox},   {maxBitRateLabel, maxBitRateBox}, {modeLabel, modeBox},
+        {emphasisLabel, emphasisBox}, {priorityLabel, priorityBox},     {vbrQualityLabel, vbrQualitySlider},
+    };
+    for (const auto &[label, control] : pairs)
+        label->setBuddy(control);
 }
 
 void Tsettings::bindControls()

@@ -23,6 +23,14 @@ public:
     // shown as plain text, the caption is the whole window title.
     virtual MessageResult show(QWidget *parent, const QString &text, const QString &caption, MessageIcon icon,
                                MessageButtons buttons) = 0;
+    // The same box with a summary as its text and the whole of it in a
+    // details area the user opens; without one, the summary alone shows.
+    virtual MessageResult showDetailed(QWidget *parent, const QString &text, const QString &details,
+                                       const QString &caption, MessageIcon icon, MessageButtons buttons)
+    {
+        (void)details;
+        return show(parent, text, caption, icon, buttons);
+    }
 
     // The installed service; a QMessageBox one until something else is
     // installed. Use it on the user-interface thread only.

@@ -5,9 +5,9 @@
 // on its own: killed at once, it would leave the encode under way behind.
 // The handler only writes a byte into a pipe, read on that thread. A signal
 // that was ignored when the program started (as `nohup` leaves SIGHUP)
-// stays ignored. One object at a time.
-
-#include "FileDescriptor.h"
+// stays ignored. One object at a time; the pipe is the process's, made with
+// the first and never closed, since a handler that began before its object
+// went may still write to it.
 
 #include <QObject>
 
@@ -41,8 +41,7 @@ private:
 
     static constexpr int handled[] = {SIGTERM, SIGHUP, SIGINT};
 
-    FileDescriptor readEnd_;
-    FileDescriptor writeEnd_;
+    int readEnd_ = -1;
     QSocketNotifier *notifier_ = nullptr;
     struct sigaction earlier_[std::size(handled)] = {};
     bool taken_[std::size(handled)] = {};

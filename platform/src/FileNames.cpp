@@ -82,8 +82,8 @@ QString fromNative(const QByteArray &name)
         }
         int length = 0;
         if (const char32_t point = decodeOne(name, at, length); point != 0) {
-            const char32_t units[] = {point};
-            text.append(QString::fromUcs4(units, 1));
+            // Not QString::fromUcs4: it drops a U+FEFF as a byte order mark.
+            text.append(QChar::fromUcs4(point));
             at += length;
         } else {
             text.append(QChar(char16_t(escapeBase + lead)));

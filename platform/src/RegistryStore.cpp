@@ -82,7 +82,8 @@ void removeLeftTemporaries(const QString &path)
     }
 }
 
-// The new content, on disk before it replaces the old: private to the user.
+// The new content, on disk before it has the hive's name, new or replacing:
+// private to the user.
 void replaceAtomically(const QString &path, const QByteArray &bytes)
 {
     const std::string target = QFile::encodeName(path).toStdString();
@@ -91,7 +92,7 @@ void replaceAtomically(const QString &path, const QByteArray &bytes)
     if (!error)
         error = writeAll(file.fd(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!error)
-        error = file.commit();
+        error = file.commitSynced();
     if (error)
         raise(Action::Write, path, error);
     // Settings are few and precious: their rename is made durable now, and

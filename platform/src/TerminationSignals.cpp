@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -10,16 +11,42 @@
 namespace platform {
 namespace {
 
-// The write end for the handler; set before any handler is in place.
-int signalPipe = -1;
+struct SignalPipe {
+    int readEnd = -1;
+    int writeEnd = -1;
+};
+
+// Made once and never closed (see the header); both ends -1 without a pipe.
+const SignalPipe &signalPipe()
+{
+    static const SignalPipe pipe = [] {
+        int ends[2];
+        return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0 ? SignalPipe{ends[0], ends[1]} : SignalPipe{};
+    }();
+    return pipe;
+}
+
+// The write end while an object listens, else -1: read by the handler, so
+// it must be read whole in any instant.
+std::atomic<int> handlerPipe{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onTerminationSignal(int)
 {
     const int savedErrno = errno;
     const char byte = 1;
     // A full pipe already holds a signal that is yet to be handled.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
+    if (const int fd = handlerPipe.load(std::memory_order_relaxed); fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
     errno = savedErrno;
+}
+
+void discardPending(int readEnd)
+{
+    char bytes[16];
+    while (::read(readEnd, bytes, sizeof bytes) > 0) {
+    }
 }
 
 }  // namespace
@@ -27,13 +54,14 @@ extern "C" void onTerminationSignal(int)
 TerminationSignals::TerminationSignals()
 {
     // Without the pipe the signals keep their default action.
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+    const SignalPipe &pipe = signalPipe();
+    if (pipe.readEnd < 0)
         return;
-    readEnd_ = FileDescriptor(ends[0]);
-    writeEnd_ = FileDescriptor(ends[1]);
-    signalPipe = writeEnd_.get();
-    notifier_ = new QSocketNotifier(readEnd_.get(), QSocketNotifier::Read, this);
+    readEnd_ = pipe.readEnd;
+    // Bytes an earlier object's handlers wrote on their way out were not for us.
+    discardPending(readEnd_);
+    handlerPipe.store(pipe.writeEnd);
+    notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
     notifier_->setEnabled(false);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
     struct sigaction action = {};
@@ -55,7 +83,7 @@ TerminationSignals::~TerminationSignals()
         if (taken_[i])
             ::sigaction(handled[i], &earlier_[i], nullptr);
     }
-    signalPipe = -1;
+    handlerPipe.store(-1);
 }
 
 void TerminationSignals::listen()
@@ -66,9 +94,7 @@ void TerminationSignals::listen()
 
 void TerminationSignals::drain()
 {
-    char bytes[16];
-    while (::read(readEnd_.get(), bytes, sizeof bytes) > 0) {
-    }
+    discardPending(readEnd_);
     emit received();
 }
 

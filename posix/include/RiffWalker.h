@@ -3,6 +3,7 @@
 // Finds the format and the samples of a WAV, over a file or over a pipe that
 // cannot seek. No Qt: libgogo.so links it too.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -40,6 +41,8 @@ public:
     // True when bytes passed over can still be read later (a file): the walker
     // then takes a `data` chunk that comes before `fmt `.
     virtual bool canComeBack() const { return false; }
+    // The whole length, where it is known before the end is read (a file).
+    virtual std::optional<std::uint64_t> length() const { return std::nullopt; }
 };
 
 // A regular file read with positioned reads; the descriptor stays the caller's.
@@ -51,6 +54,7 @@ public:
     std::size_t read(void *buffer, std::size_t size) override;
     std::uint64_t skip(std::uint64_t size) override;
     bool canComeBack() const override { return true; }
+    std::optional<std::uint64_t> length() const override { return size_; }
     std::uint64_t size() const { return size_; }
 
 private:
@@ -63,34 +67,55 @@ private:
 class RiffError : public std::exception {
 public:
     enum class Reason {
-        NotRiffWave,          // it does not start with RIFF....WAVE
+        Empty,                // not a single byte
+        NotRiffWave,          // it does not start with RIFF....WAVE (or RF64, BW64)
         Truncated,            // it ends inside the header, a chunk header or a chunk before `data`
         NoFormat,             // no `fmt ` chunk
         NoData,               // no `data` chunk after `fmt `
         DataBeforeFormat,     // `data` before `fmt ` on a stream that cannot come back
         FormatTooShort,       // `fmt ` under 16 bytes, or an extensible one under 40
-        UnsupportedEncoding,  // neither integer PCM nor IEEE float, or a foreign extensible sub-format
-        UnsupportedLayout,    // not 1 to 8 channels, a rate of 0, or a bit depth not taken
+        UnsupportedEncoding,  // neither integer PCM nor IEEE float (detail: the format tag)
+        UnknownSubFormat,     // an extensible format whose GUID is not the standard one
+        UnsupportedChannels,  // not 1 to 8 channels (detail: the count)
+        ZeroRate,             // a sample rate of 0
+        UnsupportedDepth,     // a bit depth not taken (detail: the bits)
         InconsistentSizes,    // block align or byte rate not what channels, bits and rate make
         ReadFailed,           // the stream could not be read
         TooManyChunks         // no `data` among the first kMaxChunks chunks
     };
 
-    explicit RiffError(Reason reason) : reason_(reason) {}
+    explicit RiffError(Reason reason, std::uint32_t detail = 0) : reason_(reason), detail_(detail) {}
     Reason reason() const { return reason_; }
+    // The number the reason speaks of, where it names one.
+    std::uint32_t detail() const { return detail_; }
     const char *what() const noexcept override;
 
 private:
     Reason reason_;
+    std::uint32_t detail_;
 };
 
 // Where the samples are and how they are coded.
 struct WavHeader {
     PcmFormat format;
     std::uint64_t dataOffset = 0;  // from the start of the stream
-    // The declared size; empty when unknown (0xFFFFFFFF, what streaming
-    // writers put there): the samples then run to the end of the stream.
+    // The declared size (an RF64's from its `ds64`); empty when unknown
+    // (0xFFFFFFFF, what streaming writers put there): the samples then run
+    // to the end of the stream.
     std::optional<std::uint64_t> dataBytes;
+    // True when the 32-bit size had wrapped past 4 GiB: `data` is the last
+    // chunk and the file is longer than declared by whole multiples of
+    // 2^32, so dataBytes runs to the end of the file instead.
+    bool wrappedSize = false;
+    std::uint64_t formatOffset = 0;  // of the `fmt ` body
+
+    // The sample bytes a stream of `streamLength` bytes holds: the declared
+    // size, cut to what is there (a truncated recording).
+    std::uint64_t bytesIn(std::uint64_t streamLength) const
+    {
+        const std::uint64_t present = streamLength - std::min(dataOffset, streamLength);
+        return std::min(dataBytes.value_or(present), present);
+    }
 };
 
 inline constexpr std::size_t kRiffHeaderSize = 12;
@@ -98,6 +123,7 @@ inline constexpr std::size_t kRiffHeaderSize = 12;
 // walk reads every chunk header, and a file of millions of empty chunks
 // would keep the caller (the window, at "Covert") reading for seconds.
 // Real files have a handful: fmt, fact, LIST, bext, iXML, cue, JUNK, data.
+// Past `data` the same bound ends the search for tags, not the file.
 inline constexpr std::size_t kMaxChunks = 1024;
 
 inline constexpr int kMaxWavChannels = 8;
@@ -110,7 +136,8 @@ struct RiffChunk {
 };
 using RiffChunkVisitor = std::function<void(const RiffChunk &)>;
 
-// True when these are the bytes that open a RIFF WAVE file.
+// True when these are the bytes that open a RIFF WAVE file, or its 64-bit
+// forms RF64 and BW64.
 bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header);
 
 // Reads the RIFF header and walks the chunks up to `data`; the stream is then
@@ -118,7 +145,8 @@ bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header);
 // `data` before `fmt `: then read at dataOffset). `fmt ` is checked strictly:
 // PCM 8, 16, 24, 32 bit or IEEE float 32, 64 bit, plain or extensible with the
 // matching sub-format GUID, 1 to 8 channels, consistent block align and byte
-// rate. Chunk pad bytes are honoured and the RIFF size is not trusted.
+// rate. Chunk pad bytes are honoured and the RIFF size is not trusted. In
+// RF64 and BW64 a `data` size of 0xFFFFFFFF is taken from the `ds64` chunk.
 // Throws RiffError.
 WavHeader readWavHeader(ByteStream &stream);
 // The same, showing `visitor` every chunk but `fmt ` and the first `data`.
@@ -128,6 +156,6 @@ WavHeader readWavHeader(ByteStream &stream, const RiffChunkVisitor &visitor);
 
 // The same after the caller has read the RIFF header itself (to tell a WAV
 // from raw PCM with isRiffWave): the stream is at the first chunk.
-WavHeader walkWavChunks(ByteStream &stream);
+WavHeader walkWavChunks(ByteStream &stream, std::span<const unsigned char, kRiffHeaderSize> header);
 
 }  // namespace platform

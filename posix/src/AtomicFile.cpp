@@ -16,6 +16,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kRandomTail = 6;
+// As the kernel's own limit on the links one path may pass through.
+constexpr int kMaxLinkHops = 40;
 
 std::string nameOf(const std::string &path)
 {
@@ -73,10 +75,44 @@ int linkInto(int fd, const std::string &path)
     return errno;
 }
 
+// The file a chain of symbolic links at `path` ends in, which need not
+// exist yet: replacing it keeps the links pointing at the new content, as an
+// editor writing through a link does. Sets `error` to ELOOP for a chain
+// without end.
+std::string followLinks(std::string path, int &error)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+            return path;
+        const std::string link(buffer, static_cast<std::size_t>(length));
+        path = link.front() == '/' ? link : folderOf(path) + "/" + link;
+    }
+    error = ELOOP;
+    return path;
+}
+
+// Gives the new file the permissions, and where we may the owner and group,
+// of the one it replaces: a private file stays private. Owner first, since
+// changing it clears the set-id bits. A file system that keeps no modes
+// (FAT) refuses the change, and had none to keep either.
+int takeOwnerAndMode(int fd, const struct stat &replaced)
+{
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && errno == EPERM)
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);  // only root gives files away
+    if (::fchmod(fd, replaced.st_mode & 07777) == 0 || errno == EPERM || errno == EOPNOTSUPP)
+        return 0;
+    return errno;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string target, mode_t mode) : target_(std::move(target)), mode_(mode)
+AtomicFile::AtomicFile(const std::string &target, mode_t mode) : mode_(mode)
 {
+    target_ = followLinks(target, openError_);
+    if (openError_ != 0)
+        return;
     fd_ = FileDescriptor(::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_));
     if (fd_.valid() || !unnamedUnsupported(errno)) {
         openError_ = fd_.valid() ? 0 : errno;
@@ -112,15 +148,25 @@ int AtomicFile::commit()
     return error;
 }
 
+int AtomicFile::commitSynced()
+{
+    syncFirst_ = true;
+    if (::fsync(fd_.get()) != 0)
+        return errno;
+    return commit();
+}
+
 int AtomicFile::commitUnnamed()
 {
     if (linkInto(fd_.get(), target_) == 0) {
-        BackgroundSync::instance().add(std::move(fd_), target_);
+        leaveToBackground();
         return 0;
     }
     if (errno != EEXIST)
         return errno;
     // A replace: the new file is on disk before it takes the old one's name.
+    if (const int error = takeFromReplaced(); error != 0)
+        return error;
     if (::fsync(fd_.get()) != 0)
         return errno;
     if (const int error = linkUnderHiddenName(hiddenPath_); error != 0)
@@ -129,7 +175,7 @@ int AtomicFile::commitUnnamed()
         return error;
     if (std::rename(hiddenPath_.c_str(), target_.c_str()) != 0)
         return errno;
-    BackgroundSync::instance().add(FileDescriptor(), target_);
+    leaveToBackground();
     return 0;
 }
 
@@ -138,6 +184,8 @@ int AtomicFile::commitNamed()
     struct stat info {};
     const bool replacing = ::lstat(target_.c_str(), &info) == 0;
     if (replacing) {
+        if (const int error = takeFromReplaced(); error != 0)
+            return error;
         if (::fsync(fd_.get()) != 0)
             return errno;
         if (const int error = fd_.close(); error != 0)
@@ -147,8 +195,26 @@ int AtomicFile::commitNamed()
         return errno;
     // Renamed: nothing is left to remove, whatever comes.
     hiddenPath_.clear();
-    BackgroundSync::instance().add(std::move(fd_), target_);
+    leaveToBackground();
     return 0;
+}
+
+void AtomicFile::leaveToBackground()
+{
+    if (syncFirst_) {
+        // Synced already; a failing close loses nothing that is not on disk.
+        (void)fd_.close();
+        return;
+    }
+    BackgroundSync::instance().add(std::move(fd_), target_);
+}
+
+int AtomicFile::takeFromReplaced() const
+{
+    struct stat replaced {};
+    if (::stat(target_.c_str(), &replaced) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return takeOwnerAndMode(fd_.get(), replaced);
 }
 
 int AtomicFile::linkUnderHiddenName(std::string &hiddenPath) const
@@ -179,9 +245,9 @@ bool AtomicFile::isLeftTemporary(const std::string &target, const std::string &n
                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-void AtomicFile::waitForBackgroundSyncs()
+int AtomicFile::takeBackgroundSyncFailure()
 {
-    BackgroundSync::instance().waitUntilIdle();
+    return BackgroundSync::instance().takeFailure();
 }
 
 }  // namespace platform

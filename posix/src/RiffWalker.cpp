@@ -20,6 +20,9 @@ constexpr std::size_t kPlainFmtSize = 16;
 constexpr std::size_t kExtensibleFmtSize = 40;
 constexpr std::uint16_t kExtensibleExtraSize = 22;
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
+constexpr std::uint64_t kWrapSpan = std::uint64_t{1} << 32;
+// Of `ds64`: the RIFF, data and sample counts, 64 bits each; a table follows.
+constexpr std::size_t kDs64Size = 24;
 // The sub-format GUID after its leading 16-bit format tag.
 constexpr std::array<unsigned char, 14> kSubFormatTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -35,9 +38,9 @@ std::uint32_t le32(const unsigned char *p)
            | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-[[noreturn]] void fail(Reason reason)
+[[noreturn]] void fail(Reason reason, std::uint32_t detail = 0)
 {
-    throw RiffError(reason);
+    throw RiffError(reason, detail);
 }
 
 std::uint16_t effectiveFormatTag(const unsigned char *fmt, std::size_t size)
@@ -49,7 +52,7 @@ std::uint16_t effectiveFormatTag(const unsigned char *fmt, std::size_t size)
         fail(Reason::FormatTooShort);
     const unsigned char *guid = fmt + 24;
     if (!std::equal(kSubFormatTail.begin(), kSubFormatTail.end(), guid + 2))
-        fail(Reason::UnsupportedEncoding);
+        fail(Reason::UnknownSubFormat);
     return le16(guid);
 }
 
@@ -64,7 +67,7 @@ PcmFormat parseFmt(const unsigned char *fmt, std::size_t size)
         fail(Reason::FormatTooShort);
     const std::uint16_t tag = effectiveFormatTag(fmt, size);
     if (tag != kFormatPcm && tag != kFormatFloat)
-        fail(Reason::UnsupportedEncoding);
+        fail(Reason::UnsupportedEncoding, tag);
 
     PcmFormat format;
     format.isFloat = tag == kFormatFloat;
@@ -76,9 +79,12 @@ PcmFormat parseFmt(const unsigned char *fmt, std::size_t size)
     const std::uint32_t byteRate = le32(fmt + 8);
     const std::uint16_t blockAlign = le16(fmt + 12);
 
-    if (format.channels < 1 || format.channels > kMaxWavChannels || format.sampleRate <= 0
-        || !supportedDepth(format.isFloat, format.bitsPerSample))
-        fail(Reason::UnsupportedLayout);
+    if (format.channels < 1 || format.channels > kMaxWavChannels)
+        fail(Reason::UnsupportedChannels, static_cast<std::uint32_t>(format.channels));
+    if (format.sampleRate <= 0)
+        fail(Reason::ZeroRate);
+    if (!supportedDepth(format.isFloat, format.bitsPerSample))
+        fail(Reason::UnsupportedDepth, static_cast<std::uint32_t>(format.bitsPerSample));
     if (blockAlign != format.blockAlign()
         || byteRate != static_cast<std::uint64_t>(blockAlign) * static_cast<std::uint64_t>(format.sampleRate))
         fail(Reason::InconsistentSizes);
@@ -105,11 +111,39 @@ std::size_t readFully(ByteStream &stream, unsigned char *buffer, std::size_t siz
     return done;
 }
 
+std::uint64_t le64(const unsigned char *p)
+{
+    return std::uint64_t{le32(p)} | (std::uint64_t{le32(p + 4)} << 32);
+}
+
+bool isId(const unsigned char *id, const char *name)
+{
+    return std::memcmp(id, name, 4) == 0;
+}
+
+// RF64 and BW64 keep their 64-bit sizes in `ds64`; a plain RIFF may wrap.
+enum class Form { Riff, Rf64 };
+
+std::optional<Form> formOf(std::span<const unsigned char, kRiffHeaderSize> header)
+{
+    if (!isId(header.data() + 8, "WAVE"))
+        return std::nullopt;
+    if (isId(header.data(), "RIFF"))
+        return Form::Riff;
+    if (isId(header.data(), "RF64") || isId(header.data(), "BW64"))
+        return Form::Rf64;
+    return std::nullopt;
+}
+
 // Walks chunk by chunk, keeping count of the bytes taken from the stream.
 // With a visitor, a stream that can come back is walked to its end.
 class ChunkWalk {
 public:
-    ChunkWalk(ByteStream &stream, const RiffChunkVisitor *visitor) : stream_(stream), visitor_(visitor) {}
+    ChunkWalk(ByteStream &stream, Form form, const RiffChunkVisitor *visitor)
+        : stream_(stream)
+        , form_(form)
+        , visitor_(visitor)
+    {}
 
     WavHeader run()
     {
@@ -121,23 +155,32 @@ public:
                 break;
             if (got < sizeof header)
                 fail(Reason::Truncated);
-            if (chunks == kMaxChunks)
+            if (chunks == kMaxChunks) {
+                // The bound is for finding the samples; past them it only
+                // ends the search for tags.
+                if (found_)
+                    break;
                 fail(Reason::TooManyChunks);
+            }
             const std::uint32_t size = le32(header + 4);
-            if (std::memcmp(header, "fmt ", 4) == 0 && !format_) {
+            if (isId(header, "ds64") && form_ == Form::Rf64 && chunks == 0) {
+                readDs64(size);
+            } else if (isId(header, "fmt ") && !format_) {
                 format_ = readFmt(size);
                 if (earlyData_ && found({*format_, earlyData_->dataOffset, earlyData_->dataBytes}))
                     return *found_;
-            } else if (std::memcmp(header, "data", 4) == 0 && !found_ && !earlyData_) {
+            } else if (isId(header, "data") && !found_ && !earlyData_) {
                 if (format_) {
-                    if (found({*format_, position_, declared(size)}) || !found_->dataBytes)
+                    if (found(samplesAfterFormat(size)) || !found_->dataBytes)
                         return *found_;
                 } else if (!stream_.canComeBack()) {
                     fail(Reason::DataBeforeFormat);
                 } else {
                     earlyData_ = WavHeader{{}, position_, declared(size)};
                 }
-                if (!pass(paddedSize(size)))
+                // An RF64's `data` is as long as `ds64` says, not 4 GiB.
+                const std::optional<std::uint64_t> bytes = declared(size);
+                if (!pass(bytes ? *bytes + (*bytes & 1) : paddedSize(size)))
                     break;
             } else {
                 const std::uint64_t body = position_;
@@ -153,11 +196,13 @@ public:
     }
 
 private:
-    // Keeps the header; true when the walk ends with it.
-    bool found(const WavHeader &header)
+    // Keeps the header; true when the walk ends with it. Wrapped samples run
+    // to the end of the file: nothing follows them.
+    bool found(WavHeader header)
     {
+        header.formatOffset = formatOffset_;
         found_ = header;
-        return !visitor_ || !stream_.canComeBack();
+        return !visitor_ || !stream_.canComeBack() || header.wrappedSize;
     }
 
     std::size_t take(unsigned char *buffer, std::size_t size)
@@ -168,17 +213,48 @@ private:
     }
 
     static std::uint64_t paddedSize(std::uint32_t size) { return std::uint64_t{size} + (size & 1); }
-    static std::optional<std::uint64_t> declared(std::uint32_t size)
+
+    std::optional<std::uint64_t> declared(std::uint32_t size) const
     {
-        if (size == kUnknownSize)
-            return std::nullopt;
-        return size;
+        if (size != kUnknownSize)
+            return size;
+        return ds64Data_;
+    }
+
+    // `data` after `fmt `, so possibly the last chunk. Writers that do not
+    // switch to RF64 past 4 GiB keep the size modulo 2^32: a file longer
+    // than declared by whole multiples of that has its samples to its end.
+    WavHeader samplesAfterFormat(std::uint32_t size) const
+    {
+        WavHeader header{*format_, position_, declared(size)};
+        const std::optional<std::uint64_t> length = stream_.length();
+        if (form_ != Form::Riff || !header.dataBytes || !length || *length <= position_)
+            return header;
+        const std::uint64_t size32 = *header.dataBytes;
+        std::uint64_t body = *length - position_;
+        if (body > size32 && (size32 & 1) && (body - size32) % kWrapSpan == 1)
+            --body;  // the pad byte of an odd size
+        if (body > size32 && (body - size32) % kWrapSpan == 0) {
+            header.dataBytes = body;
+            header.wrappedSize = true;
+        }
+        return header;
+    }
+
+    void readDs64(std::uint32_t size)
+    {
+        unsigned char body[kDs64Size] = {};
+        if (size < kDs64Size || take(body, sizeof body) < sizeof body)
+            fail(Reason::Truncated);
+        ds64Data_ = le64(body + 8);
+        pass(paddedSize(size) - sizeof body);
     }
 
     PcmFormat readFmt(std::uint32_t size)
     {
         unsigned char fmt[kExtensibleFmtSize] = {};
         const std::size_t wanted = std::min<std::size_t>(size, sizeof fmt);
+        formatOffset_ = position_;
         if (take(fmt, wanted) < wanted)
             fail(Reason::Truncated);
         const PcmFormat format = parseFmt(fmt, wanted);
@@ -197,8 +273,11 @@ private:
     }
 
     ByteStream &stream_;
+    const Form form_;
     const RiffChunkVisitor *visitor_;
     std::uint64_t position_ = kRiffHeaderSize;
+    std::uint64_t formatOffset_ = 0;
+    std::optional<std::uint64_t> ds64Data_;
     std::optional<PcmFormat> format_;
     std::optional<WavHeader> earlyData_;
     std::optional<WavHeader> found_;
@@ -247,6 +326,7 @@ std::uint64_t FileByteStream::skip(std::uint64_t size)
 const char *RiffError::what() const noexcept
 {
     switch (reason_) {
+    case Reason::Empty: return "the WAV is empty";
     case Reason::NotRiffWave: return "not a RIFF WAVE stream";
     case Reason::Truncated: return "the WAV ends before its samples";
     case Reason::NoFormat: return "the WAV has no format chunk";
@@ -254,7 +334,10 @@ const char *RiffError::what() const noexcept
     case Reason::DataBeforeFormat: return "the WAV data comes before its format";
     case Reason::FormatTooShort: return "the WAV format chunk is too short";
     case Reason::UnsupportedEncoding: return "the WAV samples are neither integer PCM nor IEEE float";
-    case Reason::UnsupportedLayout: return "the WAV channel count, sample rate or bit depth is not supported";
+    case Reason::UnknownSubFormat: return "the WAV has an unknown extensible sub-format";
+    case Reason::UnsupportedChannels: return "the WAV channel count is not supported";
+    case Reason::ZeroRate: return "the WAV sample rate is 0";
+    case Reason::UnsupportedDepth: return "the WAV bit depth is not supported";
     case Reason::InconsistentSizes: return "the WAV block align or byte rate does not match its format";
     case Reason::ReadFailed: return "the WAV could not be read";
     case Reason::TooManyChunks: return "the WAV has too many chunks before its data";
@@ -264,19 +347,33 @@ const char *RiffError::what() const noexcept
 
 bool isRiffWave(std::span<const unsigned char, kRiffHeaderSize> header)
 {
-    return std::memcmp(header.data(), "RIFF", 4) == 0 && std::memcmp(header.data() + 8, "WAVE", 4) == 0;
+    return formOf(header).has_value();
 }
 
 namespace {
 
+Form formOrFail(std::span<const unsigned char, kRiffHeaderSize> header)
+{
+    const std::optional<Form> form = formOf(header);
+    if (!form)
+        fail(Reason::NotRiffWave);
+    return *form;
+}
+
 WavHeader readHeaderAndWalk(ByteStream &stream, const RiffChunkVisitor *visitor)
 {
     std::array<unsigned char, kRiffHeaderSize> header{};
-    if (readFully(stream, header.data(), header.size()) < header.size())
-        fail(Reason::Truncated);
-    if (!isRiffWave(header))
-        fail(Reason::NotRiffWave);
-    return ChunkWalk(stream, visitor).run();
+    const std::size_t got = readFully(stream, header.data(), header.size());
+    if (got == 0)
+        fail(Reason::Empty);
+    if (got < header.size()) {
+        // Cut short only if what is there could begin a WAV.
+        const auto begins = [&](const char *id) {
+            return std::memcmp(header.data(), id, std::min<std::size_t>(got, 4)) == 0;
+        };
+        fail(begins("RIFF") || begins("RF64") || begins("BW64") ? Reason::Truncated : Reason::NotRiffWave);
+    }
+    return ChunkWalk(stream, formOrFail(header), visitor).run();
 }
 
 }  // namespace
@@ -291,9 +388,9 @@ WavHeader readWavHeader(ByteStream &stream, const RiffChunkVisitor &visitor)
     return readHeaderAndWalk(stream, &visitor);
 }
 
-WavHeader walkWavChunks(ByteStream &stream)
+WavHeader walkWavChunks(ByteStream &stream, std::span<const unsigned char, kRiffHeaderSize> header)
 {
-    return ChunkWalk(stream, nullptr).run();
+    return ChunkWalk(stream, formOrFail(header), nullptr).run();
 }
 
 }  // namespace platform

@@ -76,6 +76,25 @@ TEST_F(Accessibility, EveryOtherPartHasAName)
         EXPECT_FALSE(nameOf(part).trimmed().isEmpty()) << part->metaObject()->className();
 }
 
+TEST_F(Accessibility, TheToolBarAndItsSeparatorsAreNamed)
+{
+    const struct {
+        const char *part;
+        QAccessible::Role role;
+        const char *name;
+    } parts[] = {
+        {"ToolBar2", QAccessible::ToolBar, "Tool bar"},
+        {"ToolButton3", QAccessible::Separator, "Separator"},
+        {"ToolButton6", QAccessible::Separator, "Separator"},
+    };
+    for (const auto &part : parts) {
+        EXPECT_EQ(accessible(component(part.part)).role(), part.role) << part.part;
+        EXPECT_EQ(nameOf(component(part.part)), QString::fromUtf8(part.name)) << part.part;
+    }
+    // The buttons are the bar's children to assistive technology.
+    EXPECT_EQ(accessible(component("ToolButton1")).parent()->object(), component("ToolBar2"));
+}
+
 TEST_F(Accessibility, TheProgressBarsValueFollowsTheBatch)
 {
     gogoDouble_setFrameTotal(250);

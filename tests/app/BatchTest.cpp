@@ -4,10 +4,12 @@
 #include "QtPrinters.h"
 
 #include "BatchConversion.h"
+#include "FileListView.h"
 #include "GogoTea.h"
 #include "OutputPlace.h"
 #include "gogo_double.h"
 
+#include <QDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,31 @@ TEST_F(Batch, EmptyListShowsTheErrorBoxOnly)
     EXPECT_EQ(shownBoxes()[0].buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(shown.back(), (Shown{"convert", "", "", 0}));
     EXPECT_EQ(gogoDouble_callCount(), 0);
+}
+
+// A folder dropped while a file is encoded is read beside the encode; its
+// files are converted in their turn, after the rows that were there.
+TEST_F(Batch, AFolderDroppedDuringTheBatchIsConvertedInItsTurn)
+{
+    gogoDouble_setFrameTotal(200);
+    gogoDouble_setPause("MPGE_processFrame", 2000);
+    add({QStringLiteral("a.wav"), QStringLiteral("b.wav")});
+    QDir(folderPath()).mkpath(QStringLiteral("drop"));
+    for (const char *name : {"z.wav", "m.wav", "c.wav"})
+        file(QStringLiteral("drop/") + QLatin1String(name));
+    convert();
+    ASSERT_TRUE(waitUntil([&] { return saw(u"progress 0/"); }));
+    emit component<FileListView>("files")->namesDropped({folderPath() + QStringLiteral("/drop")});
+    waitForIntake();
+    EXPECT_EQ(captions(), (QStringList{"b.wav", "c.wav", "m.wav", "z.wav"}));
+    gogoDouble_setPause("MPGE_processFrame", 0);
+    ASSERT_TRUE(finishedWith(QStringLiteral("Conversion compleate")));
+
+    const std::string f = folderPath().toStdString() + "/";
+    EXPECT_EQ(libraryFiles(), (std::vector<std::string>{f + "a.wav", f + "a.mp3", f + "b.wav", f + "b.mp3",
+                                                        f + "drop/c.wav", f + "drop/c.mp3", f + "drop/m.wav",
+                                                        f + "drop/m.mp3", f + "drop/z.wav", f + "drop/z.mp3"}));
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(Batch, CancelWhileIdleOnlyShowsTheAbort)

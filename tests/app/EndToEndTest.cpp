@@ -7,19 +7,26 @@
 #include "QtPrinters.h"
 
 #include "GogoTea.h"
+#include "MessageBoxes.h"
 #include "Mp3Decoder.h"
 #include "OutputDialog.h"
 #include "OutputPlace.h"
 #include "TagReader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVariantMap>
 
@@ -107,11 +114,12 @@ TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
     ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
     ASSERT_EQ(shownBoxes().size(), 1u);
     EXPECT_EQ(shownBoxes()[0].caption, QStringLiteral("Error!"));
-    EXPECT_EQ(shownBoxes()[0].text,
-              QStringLiteral("These files were not converted:\n\n%1/%2: writing the output failed: "
-                             "the name is too long for the file system\n%3: cannot create the "
-                             "output file: write-protected")
-                  .arg(folderPath(), longName, chosen[2]));
+    // The long name is cut in its middle; the details hold it whole.
+    const QString text = QStringLiteral("These files were not converted:\n\n%1: writing the output failed: "
+                                        "the name is too long for the file system\n%2: cannot create the "
+                                        "output file: write-protected");
+    EXPECT_EQ(shownBoxes()[0].text, text.arg(chosen[1].left(45) + QChar(0x2026) + chosen[1].right(44), chosen[2]));
+    EXPECT_EQ((**boxes).details()[0], text.arg(chosen[1], chosen[2]));
     EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/a.mp3")));
     EXPECT_EQ(gogotest::readFile(protectedMp3.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);
@@ -180,6 +188,109 @@ TEST_F(EndToEnd, TagsNameFilesAfterTheLibraryThatReadThemLastIsGone)
     window.reset();  // the library unloaded
     window = std::make_unique<Tmain>();
     EXPECT_EQ(plannedMp3(byTitle, chosen[0], {}), named);
+}
+
+// A hundred failures, the first with a long name, in the real box: ten lines
+// and "and 90 more", the long name cut short, every failure in the details,
+// and the box on the screen with its OK button, details open or not.
+TEST_F(EndToEnd, AHundredFailuresFitTheScreenInOneBox)
+{
+    const gogotest::Bytes tone = gogotest::toneWav({1, 8000, 16}, 80, 440.0);
+    QStringList names{QString(240, u'y') + QStringLiteral(".wav")};
+    for (int i = 1; i < 100; ++i)
+        names << QStringLiteral("f%1.wav").arg(i, 2, 10, QChar(u'0'));
+    for (const QString &name : names) {
+        chosen << file(name, tone);
+        const QString mp3 = chosen.last().chopped(4) + QStringLiteral(".mp3");
+        gogotest::writeFile(mp3.toStdString(), {'o', 'l', 'd'});
+        ASSERT_EQ(::chmod(QFile::encodeName(mp3).constData(), 0444), 0);
+    }
+    click("ToolButton1");
+    window->gogo().SetPriority(ThreadPriorities::tpNormal);
+
+    struct {
+        QString text;
+        QString details;
+        QRect screen;
+        QRect boxes[2];  // details closed, then open
+        QRect okButtons[2];
+    } seen;
+    const auto grab = [&](QMessageBox &box, int shown) {
+        QCoreApplication::processEvents();
+        seen.boxes[shown] = box.frameGeometry();
+        QAbstractButton *ok = box.button(QMessageBox::Ok);
+        seen.okButtons[shown] = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        seen.text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+        seen.details = box->findChild<QTextEdit *>()->toPlainText();
+        seen.screen = box->screen()->availableGeometry();
+        grab(*box, 0);
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                button->click();  // "Show Details..."
+        }
+        grab(*box, 1);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(20);
+    std::unique_ptr<platform::MessageBoxes> recorder = platform::MessageBoxes::install(nullptr);
+    click("ToolButton4");
+    const bool shown = waitUntil([&] { return !seen.text.isEmpty() && !QApplication::activeModalWidget(); });
+    platform::MessageBoxes::install(std::move(recorder));
+    ASSERT_TRUE(shown);
+
+    const QStringList lines = seen.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 13) << seen.text.toStdString();
+    EXPECT_EQ(lines.first(2), (QStringList{"These files were not converted:", ""}));
+    const QString reason = QStringLiteral(": cannot create the output file: write-protected");
+    EXPECT_EQ(lines[2], chosen[0].left(45) + QChar(0x2026) + chosen[0].right(44) + reason);
+    EXPECT_EQ(lines[3], chosen[1] + reason);
+    EXPECT_EQ(lines.last(), QStringLiteral("and 90 more"));
+    for (const QString &path : chosen)
+        EXPECT_TRUE(seen.details.contains(path + reason + u'\n') || seen.details.endsWith(path + reason))
+            << path.toStdString();
+    for (int open = 0; open < 2; ++open) {
+        EXPECT_TRUE(seen.screen.contains(seen.boxes[open]))
+            << "details open " << open << " " << seen.boxes[open].x() << "," << seen.boxes[open].y() << " "
+            << seen.boxes[open].width() << "x" << seen.boxes[open].height() << " screen " << seen.screen.width() << "x"
+            << seen.screen.height();
+        EXPECT_TRUE(seen.screen.contains(seen.okButtons[open])) << "details open " << open;
+    }
+    EXPECT_GT(seen.boxes[1].height(), seen.boxes[0].height()) << "the details did not open";
+}
+
+// Skipped files are capped in the box as failures are: ten, "and 2 more",
+// and every one with its MP3 in the details.
+TEST_F(EndToEnd, ManySkippedFilesAreCappedInTheBox)
+{
+    const gogotest::Bytes tone = gogotest::toneWav({1, 8000, 16}, 80, 440.0);
+    for (int i = 0; i < 12; ++i) {
+        chosen << file(QStringLiteral("s%1.wav").arg(i, 2, 10, QChar(u'0')), tone);
+        gogotest::writeFile((chosen.last().chopped(4) + QStringLiteral(".mp3")).toStdString(), {'o', 'l', 'd'});
+    }
+    config.output.ifExists = OutputSettings::Skip;
+    click("ToolButton1");
+    click("ToolButton4");
+    ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
+
+    const QStringList lines = shownBoxes()[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 13) << shownBoxes()[0].text.toStdString();
+    EXPECT_EQ(lines.first(2), (QStringList{"These files were skipped, as their MP3 exists:", ""}));
+    EXPECT_EQ(lines[2], chosen[0] + QStringLiteral(": ") + chosen[0].chopped(4) + QStringLiteral(".mp3"));
+    EXPECT_EQ(lines.last(), QStringLiteral("and 2 more"));
+    const QString details = (**boxes).details()[0];
+    for (const QString &path : chosen) {
+        EXPECT_TRUE(details.contains(path + QStringLiteral(": ") + path.chopped(4) + QStringLiteral(".mp3")))
+            << path.toStdString();
+        EXPECT_EQ(gogotest::readFile((path.chopped(4) + QStringLiteral(".mp3")).toStdString()),
+                  (gogotest::Bytes{'o', 'l', 'd'}));
+    }
 }
 
 const QString kPortalHandle = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
@@ -263,8 +374,9 @@ private:
     std::vector<std::unique_ptr<RecordingService>> services_;
 };
 
+// The error report ends the text with a full stop.
 const QString kRefusal =
-    QStringLiteral("設定に誤りがあります.\nnot a WAV file the encoder can read (PCM or float, mono or stereo)");
+    QStringLiteral("設定に誤りがあります.\nnot a WAV file the encoder can read: not a RIFF/WAVE file.");
 
 // Files fail during their encode, one converts, then the library refuses a
 // file that is no audio: the batch stops there and the rows below stay. The
@@ -283,10 +395,11 @@ TEST_F(EndToEndOnTheDesktop, ARefusedFileEndsTheBatchWithTheFailuresBeforeIt)
     EXPECT_EQ(shownBoxes()[0].caption, QStringLiteral("Lumiq MP3 Encoder"));
     EXPECT_EQ(shownBoxes()[0].text, kRefusal);
     EXPECT_EQ(shownBoxes()[1].caption, QStringLiteral("Error!"));
-    EXPECT_EQ(shownBoxes()[1].text,
-              QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected\n"
-                             "%2: writing the output failed: the name is too long for the file system")
-                  .arg(chosen[0], chosen[1]));
+    const QString failures =
+        QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected\n"
+                       "%2: writing the output failed: the name is too long for the file system");
+    EXPECT_EQ(shownBoxes()[1].text, failures.arg(chosen[0], chosen[1].left(45) + QChar(0x2026) + chosen[1].right(44)));
+    EXPECT_EQ((**boxes).details()[1], failures.arg(chosen[0], chosen[1]));
     EXPECT_EQ(panel(0), QStringLiteral("Process file ") + chosen[3]);
     EXPECT_EQ(captions(), QStringList{"after.wav"});
     EXPECT_TRUE(QFile::exists(folderPath() + QStringLiteral("/good.mp3")));

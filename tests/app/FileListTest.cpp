@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "QtPrinters.h"
 
+#include "FileIntake.h"
 #include "FileListView.h"
 #include "FileNames.h"
 #include "HostileFolder.h"
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -113,6 +115,25 @@ TEST_F(FileList, ClearRemovesEveryRow)
     }
 }
 
+// With more rows than the list shows, the scroll bar takes its width from the
+// Path column, so the Size column stays whole; without it the form's widths
+// come back.
+TEST_F(FileList, ColumnsFitBesideTheScrollBar)
+{
+    for (int i = 0; i < 40; ++i)
+        chosen << file(QStringLiteral("a.wav"));
+    click("ToolButton1");
+    auto &view = *component<QTreeWidget>("files");
+    ASSERT_TRUE(waitUntil([&] { return view.verticalScrollBar()->isVisible(); }));
+    const QRect sizeCell = view.visualRect(view.model()->index(0, 4));
+    EXPECT_EQ(sizeCell.width(), 57);
+    EXPECT_LE(sizeCell.right(), view.viewport()->rect().right());
+
+    click("ClearAll1");
+    EXPECT_TRUE(waitUntil([&] { return !view.verticalScrollBar()->isVisible(); }));
+    EXPECT_EQ(view.columnWidth(2), 190);
+}
+
 TEST_F(FileList, UnreadableFileStopsTheAddingThere)
 {
     const QString missing = folderPath() + QStringLiteral("/gone.wav");
@@ -168,7 +189,7 @@ TEST_F(FileList, DroppedFolderAddsItsWavFilesInNameOrder)
     const QString single = file(QStringLiteral("single.wav"));
 
     dropOn(files(), {folderPath() + QStringLiteral("/drop"), single});
-    QCoreApplication::processEvents();
+    waitForIntake();
 
     EXPECT_EQ(captions(), (QStringList{"a.wav", "b.WAV", "c.wav", "single.wav"}));
     EXPECT_EQ(row(2)[2], folderPath() + QStringLiteral("/drop/sub/"));
@@ -184,7 +205,7 @@ TEST_F(FileList, DropReturnsBeforeItsSkipWarningShows)
 
     dropOn(files(), {folderPath() + QStringLiteral("/drop")});
     EXPECT_TRUE(shownBoxes().empty()) << "shown before the drop returned";
-    QCoreApplication::processEvents();
+    waitForIntake();
 
     EXPECT_EQ(captions(), QStringList{"a.wav"});
     ASSERT_EQ(shownBoxes().size(), 1u);
@@ -208,35 +229,138 @@ TEST_F(FileList, HostileFoldersAndNamesNeverHangAndSkipOnlyWhatCannotBeRead)
         QStringList rows;
         platform::MessageIcon icon;
         QString text;
+        QString details;  // of a list cut short
     } cases[] = {
         {{drop},
          {"a.wav", "b.WAV", "c.wav"},
          platform::MessageIcon::Warning,
-         QStringLiteral("Skipped, as no readable WAV files:\n%1/dangling.wav\n%1/fifo.wav").arg(drop)},
+         QStringLiteral("Skipped, as no readable WAV files:\n%1/dangling.wav\n%1/fifo.wav").arg(drop),
+         {}},
         {{drop + QStringLiteral("/fifo.wav"), drop + QStringLiteral("/sub/a.wav")},
          {},
          platform::MessageIcon::Stop,
-         QStringLiteral("Cannot open file \"%1/fifo.wav\". Not a regular file.").arg(drop)},
-        {{drop + QStringLiteral("/x.wav")}, {"c.wav"}, platform::MessageIcon::None, QString()},
+         QStringLiteral("Cannot open file \"%1/fifo.wav\". Not a regular file.").arg(drop),
+         {}},
+        {{drop + QStringLiteral("/x.wav")}, {"c.wav"}, platform::MessageIcon::None, {}, {}},
         {{folderPath() + QStringLiteral("/many"), drop + QStringLiteral("/sub/a.wav")},
          {"a.wav"},
          platform::MessageIcon::Warning,
          QStringLiteral("Skipped, as no readable WAV files:\n") + dangling.first(10).join(u'\n')
-             + QStringLiteral("\nand 2 more")},
+             + QStringLiteral("\nand 2 more"),
+         QStringLiteral("Skipped, as no readable WAV files:\n") + dangling.join(u'\n')},
     };
     for (const auto &c : cases) {
         files().clear();
         const std::size_t boxesBefore = shownBoxes().size();
         emit component<FileListView>("files")->namesDropped(c.names);
+        waitForIntake();
         EXPECT_EQ(captions(), c.rows) << c.names.join(u' ').toStdString();
         const std::vector<RecordedMessageBox> boxes(shownBoxes().begin() + qsizetype(boxesBefore), shownBoxes().end());
         ASSERT_EQ(boxes.size(), c.text.isEmpty() ? 0u : 1u) << c.names.join(u' ').toStdString();
         if (!boxes.empty()) {
             EXPECT_EQ(boxes[0].text, c.text);
+            EXPECT_EQ((**this->boxes).details().at(boxesBefore), c.details);
             EXPECT_EQ(boxes[0].icon, c.icon);
             EXPECT_EQ(boxes[0].caption, QStringLiteral("Lumiq MP3 Encoder"));
         }
     }
+}
+
+// A folder of many WAV files in subfolders, whose byte order is known: "0.wav"
+// first, then a/0000.wav ... a/0599.wav, then b/0000.wav ...; and a dangling
+// link, which is skipped.
+class BigDrop : public MainWindowFixture {
+protected:
+    static constexpr int perFolder = 600;
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        QDir(folderPath()).mkpath(QStringLiteral("big/a"));
+        QDir(folderPath()).mkpath(QStringLiteral("big/b"));
+        QStringList names{QStringLiteral("big/0.wav")};
+        for (const char *sub : {"a", "b"}) {
+            for (int i = 0; i < perFolder; ++i)
+                names << QStringLiteral("big/%1/%2.wav").arg(QLatin1String(sub)).arg(i, 4, 10, QChar(u'0'));
+        }
+        // Made in reverse, so no order of the file system's passes for the names'.
+        const gogotest::Bytes wav = gogotest::toneWav({1, 8000, 16}, 8, 440.0);
+        for (auto name = names.crbegin(); name != names.crend(); ++name)
+            file(*name, wav);
+        for (const QString &name : names)
+            expected << folderPath() + u'/' + name;
+        QFile::link(QStringLiteral("gone.wav"), folderPath() + QStringLiteral("/big/b/zz.wav"));
+    }
+
+    QStringList paths() const
+    {
+        QStringList texts;
+        for (int i = 0; i < files().topLevelItemCount(); ++i)
+            texts << row(i)[2] + row(i)[0];
+        return texts;
+    }
+
+    QString big() const { return folderPath() + QStringLiteral("/big"); }
+    FileIntake &intake() const { return *component<FileIntake>("intake"); }
+
+    QStringList expected;
+};
+
+TEST_F(BigDrop, RowsComeInSlicesInNameOrderThenTheSkipWarning)
+{
+    std::vector<int> rowsSeen;
+    QObject::connect(&intake(), &FileIntake::rowsRead, window.get(),
+                     [&] { rowsSeen.push_back(files().topLevelItemCount()); });
+    dropOn(files(), {big()});
+    waitForIntake();
+
+    EXPECT_EQ(paths(), expected);
+    ASSERT_GT(rowsSeen.size(), 1u) << "all rows came at once";
+    EXPECT_LT(rowsSeen.front(), expected.size());
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("Skipped, as no readable WAV files:\n") + big() + "/b/zz.wav");
+}
+
+// Files chosen in the dialog while a drop is still read come after it; a
+// second drop after the first.
+TEST_F(BigDrop, LaterAddingsComeAfterTheDropUnderWay)
+{
+    const QString single = file(QStringLiteral("single.wav"));
+    const QString second = file(QStringLiteral("second.wav"));
+    dropOn(files(), {big()});
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(intake().busy());
+    chosen = {single};
+    click("ToolButton1");
+    dropOn(files(), {second});
+    waitForIntake();
+
+    EXPECT_EQ(paths(), (expected + QStringList{single, second}));
+}
+
+TEST_F(BigDrop, ClearDuringTheDropEndsIt)
+{
+    QObject::connect(
+        &intake(), &FileIntake::rowsRead, window.get(), [&] { window->Clear(); }, Qt::SingleShotConnection);
+    dropOn(files(), {big()});
+    waitForIntake();
+    EXPECT_EQ(files().topLevelItemCount(), 0);
+    EXPECT_TRUE(shownBoxes().empty());
+
+    dropOn(files(), {big()});
+    waitForIntake();
+    EXPECT_EQ(paths(), expected) << "the intake takes drops again";
+}
+
+TEST_F(BigDrop, ClosingDuringTheDropEndsAtOnce)
+{
+    dropOn(files(), {big()});
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(intake().busy());
+    window->close();
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(FileList, ArgumentsAreAddedWithTheirBytesAndFolder)

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "FileIntake.h"
 #include "Startup.h"
 #include "StatusPanels.h"
 
@@ -40,6 +41,14 @@ void MainWindowFixture::TearDown()
 {
     window.reset();
     boxes.reset();
+}
+
+void MainWindowFixture::waitForIntake() const
+{
+    // A drop is handed on once its event has returned.
+    QCoreApplication::sendPostedEvents();
+    const auto *intake = component<FileIntake>("intake");
+    ASSERT_TRUE(waitUntil([intake] { return !intake->busy(); }));
 }
 
 QTreeWidget &MainWindowFixture::files() const

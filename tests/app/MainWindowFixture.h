@@ -37,6 +37,9 @@ protected:
     {
         return window->findChild<T *>(QLatin1String(name));
     }
+    // Spins the event loop until the drops are taken in: their rows added and
+    // their boxes shown.
+    void waitForIntake() const;
     // Clicks a tool button or triggers an action through the guarded event
     // loop, as a user would.
     void click(const char *name) const;

@@ -354,6 +354,30 @@ TEST_F(MainWindow, InsAndDelKeysAndTheListsPopup)
     popup->hide();
 }
 
+TEST_F(MainWindow, ShiftF10OpensTheListsPopupAtTheCurrentRow)
+{
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    chosen = {file(QStringLiteral("a.wav")), file(QStringLiteral("b.wav")), file(QStringLiteral("c.wav"))};
+    click("ToolButton1");
+    files().setFocus();
+    auto *popup = component<QMenu>("BcBarPopupMenu1");
+    QList<int> tops;
+    for (int row : {0, 2}) {
+        files().setCurrentItem(files().topLevelItem(row));
+        QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(popup->isVisible()) << row;
+        tops << popup->y();
+        popup->hide();
+    }
+    const QTreeWidgetItem *first = files().topLevelItem(0), *third = files().topLevelItem(2);
+    EXPECT_EQ(tops.last() - tops.first(), files().visualItemRect(third).top() - files().visualItemRect(first).top());
+    // F10 alone is the menu bar's.
+    QTest::keyClick(window->windowHandle(), Qt::Key_F10);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(window->menuBar()->activeAction(), window->menuBar()->actions().first());
+}
+
 TEST_F(MainWindow, HelpFileIsInTheProgramFolderWhateverTheCurrentFolder)
 {
     const QString previous = QDir::currentPath();

@@ -58,23 +58,41 @@ TEST_F(MenuBarKeyboard, F10AndAloneAltOpenTheFirstMenuInEveryStyle)
 {
     NoAltNavigation plain;
     QStyle *const styles[] = {nullptr, &plain};
-    const std::pair<const char *, std::function<void()>> openings[] = {
-        {"F10", [&] { key(Qt::Key_F10); }},
-        {"Alt", [&] { aloneAlt(); }},
+    const struct {
+        const char *name;
+        std::function<void()> open;
+        // Keys as the window system delivers them: to the window first, then
+        // to the focus or the open menu.
+        bool throughWindow;
+    } openings[] = {
+        {"F10", [&] { key(Qt::Key_F10); }, false},
+        {"Alt", [&] { aloneAlt(); }, false},
+        {"Alt through the window",
+         [&] {
+             QTest::keyPress(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(window->windowHandle(), Qt::Key_Alt);
+         },
+         true},
     };
     for (QStyle *style : styles) {
         bar().setStyle(style);
-        for (const auto &[name, open] : openings) {
+        for (const auto &[name, open, throughWindow] : openings) {
             const std::string what =
                 std::string(name) + (style ? " without Alt navigation" : " in the application's style");
+            const auto press = [&, throughWindow = throughWindow](Qt::Key k) {
+                if (throughWindow)
+                    QTest::keyClick(window->windowHandle(), k);
+                else
+                    key(k);
+            };
             open();
             EXPECT_EQ(active(), QStringLiteral("File")) << what;
             EXPECT_EQ(QApplication::activePopupWidget(), bar().actions().first()->menu()) << what;
-            key(Qt::Key_Right);
+            press(Qt::Key_Right);
             EXPECT_EQ(active(), QStringLiteral("Action")) << what;
             // The first Esc closes the menu, the second leaves the bar.
-            key(Qt::Key_Escape);
-            key(Qt::Key_Escape);
+            press(Qt::Key_Escape);
+            press(Qt::Key_Escape);
             EXPECT_EQ(active(), QString()) << what;
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << what;
         }

@@ -79,15 +79,8 @@ protected:
     int workersLeft() const
     {
         int count = 0;
-        const QString folder = QFileInfo(dir_.path()).canonicalFilePath();
-        QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (processes.hasNext()) {
-            const QString process = processes.next();
-            QFile commandLine(process + QStringLiteral("/cmdline"));
-            if (QFileInfo(process + QStringLiteral("/cwd")).canonicalFilePath() == folder
-                && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').contains("--worker"))
-                ++count;
-        }
+        for (const auto &[pid, commandLine] : processesHere())
+            count += commandLine.contains("--worker") ? 1 : 0;
         return count;
     }
 
@@ -250,7 +243,7 @@ TEST_F(CliBatch, UpdateSkipsWhatIsUpToDate)
                                   "new.wav -> new.mp3\n"
                                   "same.wav: skipped, same.mp3 is up to date\n"
                                   "stale.wav -> stale.mp3\n"));
-    EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 0 failed\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 2 skipped, 0 failed\n")) << run.err.toStdString();
     EXPECT_EQ(readFile(nativePath("fresh.mp3").toStdString()), old);
     EXPECT_EQ(readFile(nativePath("same.mp3").toStdString()), old);
     EXPECT_NEAR(decodedSeconds("stale.mp3"), 0.25, 0.01);
@@ -375,7 +368,7 @@ TEST_F(CliBatch, JsonLinesTellEachFilesStates)
                 EXPECT_EQ(line.value("output").toString().chopped(3), line.value("file").toString().chopped(3));
             }
         }
-        EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 1 failed\n")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith("wavforge-cli: 2 converted, 1 skipped, 1 failed\n")) << run.err.toStdString();
         EXPECT_NEAR(decodedSeconds("caf\xe9.mp3"), 0.25, 0.01);
     }
 }

@@ -71,9 +71,9 @@ public:
         static const char *const names[] = {"started", "progress", "converted", "failed", "skipped", "stopped"};
         lines.push_back(event.file + QLatin1Char(' ') + QLatin1String(names[int(event.state)]));
     }
-    void summary(int converted, int failed) override
+    void summary(const BatchCounts &counts) override
     {
-        lines.push_back(QStringLiteral("summary %1 %2").arg(converted).arg(failed));
+        lines.push_back(QStringLiteral("summary %1 %2").arg(counts.converted).arg(counts.failed));
     }
 
     QStringList lines;
@@ -184,13 +184,13 @@ TEST_F(BatchFlow, AStoppedFileStopsTheBatch)
 
 TEST(ShardShares, DealTheSortedFilesRoundRobinKeepingTheirOrder)
 {
-    QList<InputFile> files;
+    QList<ConversionJob> files;
     for (const char *name : {"d", "b", "a", "e", "c", "b"})
-        files.append({QString::fromLatin1(name), {}});
-    const auto paths = [](const QList<InputFile> &share) {
+        files.append({QString::fromLatin1(name), {}, {}, false});
+    const auto paths = [](const QList<ConversionJob> &share) {
         QStringList names;
-        for (const InputFile &file : share)
-            names << file.path;
+        for (const ConversionJob &job : share)
+            names << job.source;
         return names;
     };
     // Sorted: a b b c d e.

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <memory>
 
-#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -85,8 +84,7 @@ TEST_P(KilledAfterCommit, KeepsTheNewFileWhole)
     const std::unique_ptr<ChildProcess> cli = start();
     bool named = false;
     alignas(inotify_event) char buffer[4096];
-    pollfd ready{watch, POLLIN, 0};
-    while (!named && ::poll(&ready, 1, 60000) == 1) {
+    while (!named && cli->readable(watch)) {
         const ssize_t length = ::read(watch, buffer, sizeof buffer);
         for (ssize_t at = 0; at < length;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
@@ -95,10 +93,10 @@ TEST_P(KilledAfterCommit, KeepsTheNewFileWhole)
         }
     }
     cli->signal(SIGKILL);
-    cli->finish();
+    const ChildRun run = cli->finish();
     ::close(watch);
 
-    ASSERT_TRUE(named);
+    ASSERT_TRUE(named) << run.err.constData();
     const DecodedAudio audio = decodeMp3(readFile(path("in.mp3")));
     ASSERT_GT(audio.rate, 0);
     EXPECT_NEAR(double(audio.frames()) / double(audio.rate), kSeconds, 0.05);

@@ -88,6 +88,7 @@ TEST(CliOptions, ReadsTheNameAndWhatToDoWhenTheMp3Exists)
         {{"--if-exists", "never", "a.wav"}, "--if-exists must be one of replace, skip, keep-both, not \"never\""},
         {{"--name", "", "a.wav"}, "--name needs a file name after its last /, not \"\""},
         {{"--name", "{artist}/", "a.wav"}, "--name needs a file name after its last /, not \"{artist}/\""},
+        {{"--shard", "1/2", "--if-exists", "keep-both", "a.wav"}, "--if-exists keep-both cannot be used with --shard"},
     };
     for (const auto &c : refused)
         EXPECT_EQ(parse(c.arguments).error, QString::fromUtf8(c.error)) << c.error;
@@ -158,6 +159,13 @@ TEST(CliOptions, RefusesWhatCannotWorkSayingWhy)
         {{"--progress", "xml", "a.wav"}, "--progress must be one of human, json, not \"xml\""},
         {{"-0", "a.wav"}, "-0 needs --files-from"},
         {{"--files-from", "list", "-o", "x.mp3", "-"}, "- (standard input) cannot be mixed with files"},
+        {{"-x.wav"},
+         "unknown option -x.wav: a file name that starts with - needs -- before it (wavforge-cli -- "
+         "-x.wav) or ./ in front (./-x.wav)"},
+        {{"a.wav", "-dir/b.wav"}, "unknown option -dir/b.wav: a file name that starts with -"},
+        {{"-xyz", "a.wav"}, "Unknown options: x, y, z."},
+        {{"--base", "music", "a.wav"}, "--base needs -o DIR"},
+        {{"--base", "music", "-o", "-", "a.wav"}, "--base needs -o DIR"},
     };
     for (const auto &c : cases) {
         const QString error = parse(c.arguments).error;
@@ -215,6 +223,40 @@ TEST(CliOptions, ReadsTheBatchOptions)
     const CliParseResult defaults = parse({"a.wav"});
     EXPECT_FALSE(defaults.options.update || defaults.options.jsonProgress || defaults.options.shard);
     EXPECT_FALSE(parse({"--progress", "human", "a.wav"}).options.jsonProgress);
+}
+
+TEST(CliOptions, TakesAFileNameStartingWithADashAfterTwoDashes)
+{
+    const CliParseResult r = parse({"-q", "--", "-x.wav"});
+    ASSERT_EQ(r.error, QString());
+    EXPECT_EQ(r.options.files, QStringList{"-x.wav"});
+    EXPECT_TRUE(r.options.quiet);
+}
+
+// Lines of a list written on Windows end with CR LF; NUL-ended names are
+// the file system's bytes, a CR included.
+TEST(FileLists, TakeCrLfAsTheEndOfALine)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        char separator;
+        QStringList expected;
+    } cases[] = {
+        {"a.wav\r\nb c.wav\r\n", '\n', {"a.wav", "b c.wav"}},
+        {"a.wav\nb.wav", '\n', {"a.wav", "b.wav"}},
+        {"a\r.wav\r\n\r\n", '\n', {"a\r.wav"}},
+        {QByteArray("a.wav\r\0b\n.wav\0", 14), '\0', {"a.wav\r", "b\n.wav"}},
+    };
+    for (const auto &c : cases) {
+        QFile list(dir.filePath("list"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(c.bytes);
+        list.close();
+        const FileList read = readFileList(list.fileName(), c.separator);
+        EXPECT_EQ(read.error, QString());
+        EXPECT_EQ(read.names, c.expected) << c.bytes.toHex().constData();
+    }
 }
 
 TEST(CliOptions, HelpAndVersionNeedNoFiles)

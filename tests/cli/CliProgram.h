@@ -8,6 +8,7 @@
 #include "WavBuilder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -56,6 +58,25 @@ protected:
     {
         const gogotest::DecodedAudio audio = gogotest::decodeMp3(gogotest::readFile(nativePath(name).toStdString()));
         return audio.rate ? double(audio.frames()) / double(audio.rate) : 0.0;
+    }
+
+    // The processes running in the test's folder (the program, its workers)
+    // with their command lines.
+    std::map<pid_t, QList<QByteArray>> processesHere() const
+    {
+        std::map<pid_t, QList<QByteArray>> found;
+        const QString folder = QFileInfo(dir_.path()).canonicalFilePath();
+        QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (processes.hasNext()) {
+            const QString process = processes.next();
+            QFile commandLine(process + QStringLiteral("/cmdline"));
+            bool isNumber = false;
+            const pid_t pid = QFileInfo(process).fileName().toInt(&isNumber);
+            if (isNumber && QFileInfo(process + QStringLiteral("/cwd")).canonicalFilePath() == folder
+                && commandLine.open(QIODevice::ReadOnly))
+                found[pid] = commandLine.readAll().split('\0');
+        }
+        return found;
     }
 
     QStringList hiddenEntries() const

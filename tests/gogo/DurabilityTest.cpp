@@ -8,7 +8,12 @@
 #include "SyncStandIns.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace gogotest;
@@ -67,15 +72,117 @@ TEST_F(Durability, ANewFileIsSyncedInTheBackground)
 }
 
 // The rename cannot be undone: once it is made the finished file is there,
-// and the encode says so even when the folder's sync fails after it.
-TEST_F(Durability, AFolderSyncFailingAfterTheRenameStillReportsTheFileThatIsThere)
+// and the encode says so even when a sync after it fails. The failing disk
+// is told once, by the next detect, before anything more is written to it.
+struct SyncFailureCase {
+    const char *name;
+    bool replacing;  // the folder's sync fails, else the new file's own
+};
+
+class SyncFailure : public Durability, public ::testing::WithParamInterface<SyncFailureCase> {
+protected:
+    // The next detect's result once the background has finished with the
+    // file: a missing source is refused until the failure is there to tell.
+    DetectOutcome detectOnceTheFailureLands()
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const DetectOutcome outcome = detectOnly(fileItems(path("missing.wav"), path("next.mp3")));
+            if (outcome.result != GOGO_ERR_INPUT_OPEN)
+                return outcome;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {GOGO_ERR_INPUT_OPEN, 0};
+    }
+};
+
+TEST_P(SyncFailure, KeepsTheFileAndIsReportedOnceByTheNextDetect)
 {
-    writeFile(path("out.mp3"), {'o', 'l', 'd'});
-    synctest::failFolderSyncs(true);
+    if (GetParam().replacing)
+        writeFile(path("out.mp3"), {'o', 'l', 'd'});
+    synctest::failFolderSyncs(GetParam().replacing);
+    synctest::failFileSyncs(!GetParam().replacing);
     encodeAndWatch();
     synctest::failFolderSyncs(false);
+    synctest::failFileSyncs(false);
 
-    EXPECT_GT(decodeMp3(readFile(path("out.mp3"))).frames(), 0u) << "the new file replaced the old one";
+    EXPECT_GT(decodeMp3(readFile(path("out.mp3"))).frames(), 0u) << "the new file is in place";
+    const DetectOutcome outcome = detectOnceTheFailureLands();
+    EXPECT_EQ(outcome.result, GOGO_ERR_WRITE);
+    EXPECT_EQ(outcome.cause, GOGO_CAUSE_EARLIER_FILE_NOT_SYNCED);
+    EXPECT_FALSE(std::filesystem::exists(path("next.mp3")));
+    EXPECT_EQ(runEncode(fileItems(path("in.wav"), path("again.mp3"))).lastResult, GOGO_END) << "told only once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Syncs, SyncFailure,
+                         ::testing::Values(SyncFailureCase{"OfTheFolderAfterAReplace", true},
+                                           SyncFailureCase{"OfANewFile", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Each file waiting for the background holds its descriptor: on a slow disk
+// a batch of short files must slow down to the disk's pace, not run out of
+// descriptors.
+TEST_F(Durability, ABatchOnASlowDiskStaysWithinTheDescriptorLimit)
+{
+    constexpr int kFiles = 80;
+    rlimit earlier{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &earlier), 0);
+    rlimit few = earlier;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    synctest::slowFileSyncs(std::chrono::milliseconds(100));
+
+    int finished = 0;
+    for (int i = 0; i < kFiles; ++i)
+        finished +=
+            runEncode(fileItems(path("in.wav"), path("out" + std::to_string(i) + ".mp3"))).lastResult == GOGO_END;
+    synctest::slowFileSyncs(std::chrono::milliseconds(0));
+    ::setrlimit(RLIMIT_NOFILE, &earlier);
+
+    EXPECT_EQ(finished, kFiles);
+    const std::vector<FileEvent> events = synctest::takeEvents();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const FileEvent &e) {
+        return e.kind == FileEvent::SyncFile && onThisThread(e);
+    })) << "past the bound the encode syncs its own file";
+}
+
+// A program that forks after an encode: the child has none of the library's
+// threads, and its exit must not wait for them, busy or idle.
+class ForkAfterEncode : public Durability, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ForkAfterEncode, TheChildExits)
+{
+    const bool syncing = GetParam();
+    if (syncing) {
+        synctest::slowFileSyncs(std::chrono::milliseconds(300));
+        ASSERT_EQ(runEncode(fileItems(path("in.wav"), path("out.mp3"))).lastResult, GOGO_END);
+    } else {
+        encodeAndWatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // back to waiting for work
+    }
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::exit(0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 1000 && ended == 0; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    synctest::slowFileSyncs(std::chrono::milliseconds(0));
+    // Only that it ended: a leak checker may give a child whose threads are
+    // gone a status of its own.
+    EXPECT_EQ(ended, child) << "the child still ran after 10 seconds";
+    EXPECT_GT(decodeMp3(readFile(path("out.mp3"))).frames(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Background, ForkAfterEncode, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "Syncing" : "Idle"); });
 
 }  // namespace

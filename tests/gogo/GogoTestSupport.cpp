@@ -35,6 +35,18 @@ EncodeOutcome runEncode(const std::vector<Item> &items, int32_t maxCalls)
     return outcome;
 }
 
+DetectOutcome detectOnly(const std::vector<Item> &items)
+{
+    DetectOutcome outcome;
+    EXPECT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &item : items)
+        MPGE_setConfigure(item.item, item.value1, item.secondValue());
+    outcome.result = MPGE_detectConfigure();
+    EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_ERROR_CAUSE, &outcome.cause), GOGO_OK);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    return outcome;
+}
+
 void GogoTest::SetUp()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "gogotest.XXXXXX").string();

@@ -31,6 +31,14 @@ struct EncodeOutcome {
 // processFrame until it returns non-zero, at most `maxCalls` times; then
 // closes and ends.
 EncodeOutcome runEncode(const std::vector<Item> &items, int32_t maxCalls = 1 << 30);
+// Initialises, passes the items and detects, then ends: detect's result and
+// the cause it left (item 50).
+struct DetectOutcome {
+    int32_t result = -1;
+    int32_t cause = 0;
+};
+DetectOutcome detectOnly(const std::vector<Item> &items);
+
 std::vector<Item> fileItems(const std::string &source, const std::string &destination);
 
 // A fresh folder per test, removed afterwards.

@@ -184,6 +184,87 @@ TEST_F(OutputTest, CompletedEncodeReplacesTheDestinationWithUsualPermissions)
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
 }
 
+// A replaced file keeps what the user gave it: its permissions, its owner
+// and group, and the links that lead to it.
+struct ReplaceCase {
+    const char *name;
+    mode_t mode;
+    const char *linkChain;  // how out.mp3 leads to the file: "" none, else hops
+};
+
+class ReplaceTest : public OutputTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceTest, TheFileTheUserHadIsReplacedAsItWas)
+{
+    const ReplaceCase &c = GetParam();
+    std::filesystem::create_directory(path("elsewhere"));
+    const std::string real = std::string(c.linkChain).empty() ? path("out.mp3") : path("elsewhere/real.mp3");
+    writeFile(real, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    // Relative hops, each resolved in the folder of the link that holds it.
+    if (std::string(c.linkChain) == "one") {
+        std::filesystem::create_symlink("elsewhere/real.mp3", path("out.mp3"));
+    } else if (std::string(c.linkChain) == "two") {
+        std::filesystem::create_symlink("real.mp3", path("elsewhere/middle.mp3"));
+        std::filesystem::create_symlink(path("elsewhere/middle.mp3"), path("out.mp3"));
+    }
+
+    ASSERT_EQ(encode().lastResult, GOGO_END);
+
+    expectDecodesToTheSource(readFile(real));
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    if (!std::string(c.linkChain).empty()) {
+        EXPECT_TRUE(std::filesystem::is_symlink(path("out.mp3")));
+        EXPECT_EQ(std::filesystem::read_symlink(path("out.mp3")).string(),
+                  std::string(c.linkChain) == "one" ? "elsewhere/real.mp3" : path("elsewhere/middle.mp3"));
+    }
+    EXPECT_EQ(folderEntries().size(), 3u) << "in.wav, out.mp3 and the folder; no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplaceTest,
+                         ::testing::Values(ReplaceCase{"Private", 0600, ""}, ReplaceCase{"GroupShared", 0660, ""},
+                                           ReplaceCase{"LinkedPrivate", 0600, "one"},
+                                           ReplaceCase{"TwoLinksAcrossFolders", 0640, "two"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OutputTest, ALinkToNoFileYetGetsItsTargetMade)
+{
+    std::filesystem::create_symlink("made.mp3", path("out.mp3"));
+
+    ASSERT_EQ(encode().lastResult, GOGO_END);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(path("out.mp3")));
+    expectDecodesToTheSource(readFile(path("made.mp3")));
+}
+
+TEST_F(OutputTest, ALinkThatLeadsToItselfIsAWriteFailureThatKeepsTheLink)
+{
+    std::filesystem::create_symlink("out.mp3", path("out.mp3"));
+
+    const DetectOutcome outcome = detectOnly(fileItems(path("in.wav"), path("out.mp3")));
+    EXPECT_EQ(outcome.result, GOGO_ERR_OUTPUT_CREATE);
+    EXPECT_EQ(outcome.cause, ELOOP);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("out.mp3")));
+}
+
+// Only root can give a file away; others keep the group where they are in it.
+TEST_F(OutputTest, ReplacingKeepsTheOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file another user's";
+    writeFile(path("out.mp3"), {'o', 'l', 'd'});
+    ASSERT_EQ(::chown(path("out.mp3").c_str(), 1234, 5678), 0);
+
+    ASSERT_EQ(encode().lastResult, GOGO_END);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(path("out.mp3").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+}
+
 class SameFileTest : public OutputTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(SameFileTest, DestinationThatIsTheSourceIsRefused)

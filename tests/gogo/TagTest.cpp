@@ -5,6 +5,8 @@
 #include "Mp3Decoder.h"
 #include "TagReader.h"
 
+#include <taglib/infotag.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -152,6 +154,19 @@ const TagCase kCases[] = {
      {{GOGO_ITEM_COPY_TAGS, 0}, {GOGO_ITEM_TAG_FIELD, GOGO_TAG_ARTIST, 0, "Given"}},
      {{"TPE1", "Given|0"}}},
     {"OtherListsOnly", {{"LIST", bytesOf("adtl")}}, std::nullopt, {}, {}},
+    // A text of odd length is padded to the next field; of two with one id
+    // the later counts; a field whose size runs past the list ends it.
+    {"InfoPaddedRepeatedAndCut",
+     {{"LIST",
+       [] {
+           Bytes list = infoList({{"INAM", "Odd"}, {"IART", "Old"}, {"IPRD", "Kept"}, {"IART", "New"}});
+           const Bytes cut = {'I', 'G', 'N', 'R', 0xFF, 0, 0, 0, 'R', 'o'};
+           list.insert(list.end(), cut.begin(), cut.end());
+           return list;
+       }()}},
+     std::nullopt,
+     {},
+     {{"TIT2", "Odd|0"}, {"TPE1", "New|0"}, {"TALB", "Kept|0"}}},
 };
 
 Bytes wavWith(const std::vector<Chunk> &chunks, int64_t frames)
@@ -229,6 +244,28 @@ INSTANTIATE_TEST_SUITE_P(Sources, TagTest, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 using ParallelTagTest = TagTest;
+
+// TagLib's INFO text handler is one for the whole process: the library reads
+// its INFO text without it, and leaves a host program's own where it is.
+class MarkingHandler final : public TagLib::RIFF::Info::StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector &) const override { return "host's"; }
+};
+
+TEST_F(ParallelTagTest, TheHostProgramsInfoHandlerStaysItsOwn)
+{
+    static const MarkingHandler hosts;
+    TagLib::RIFF::Info::Tag::setStringHandler(&hosts);
+    writeCase(kCases[1], kFrames);  // Windows-1252 text
+    encode("in.wav", "tagged.mp3", {});
+    const Bytes list = infoList({{"INAM", "Title"}});
+    const TagLib::RIFF::Info::Tag info(
+        TagLib::ByteVector(reinterpret_cast<const char *>(list.data()), static_cast<unsigned int>(list.size())));
+    TagLib::RIFF::Info::Tag::setStringHandler(nullptr);
+
+    EXPECT_EQ(info.title().to8Bit(true), "host's");
+    EXPECT_EQ(withoutGain(readId3(path("tagged.mp3"))), kCases[1].expected);
+}
 
 // Several encoders: the same tag in front of the joined stream.
 TEST_F(ParallelTagTest, JoinedStreamGetsTheTagToo)

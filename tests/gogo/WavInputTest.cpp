@@ -19,6 +19,25 @@ namespace {
 
 constexpr double kTone = 440.0;
 
+// Detects a file encode and reads `item` (if it can be read then); returns
+// what the detect returned.
+int32_t detectAndRead(const std::string &source, const std::string &destination, int32_t item, int32_t &value)
+{
+    EXPECT_EQ(MPGE_initializeWork(), GOGO_OK);
+    for (const Item &given : fileItems(source, destination))
+        MPGE_setConfigure(given.item, given.value1, given.secondValue());
+    const int32_t detected = MPGE_detectConfigure();
+    EXPECT_EQ(MPGE_getConfigure(item, &value), GOGO_OK);
+    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    return detected;
+}
+
+Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
 struct CodingCase {
     const char *name;
     SampleCoding coding;
@@ -138,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest,
 struct BadInputCase {
     const char *name;
     Bytes file;
-    int32_t expected = GOGO_ERR_INPUT_FORMAT;
+    int32_t cause;  // what item 50 says caused the refusal
 };
 
 Bytes withFmt(const Bytes &fmt)
@@ -158,30 +177,44 @@ void PrintTo(const BadInputCase &c, std::ostream *os)
 
 class BadInputTest : public GogoTest, public ::testing::WithParamInterface<BadInputCase> {};
 
-TEST_P(BadInputTest, IsRefusedAtDetectAndLeavesNoOutput)
+TEST_P(BadInputTest, IsRefusedAtDetectWithItsCauseAndLeavesNoOutput)
 {
     writeFile(path("in.wav"), GetParam().file);
 
-    const EncodeOutcome outcome = runEncode(fileItems(path("in.wav"), path("out.mp3")));
+    int32_t cause = 0;
+    EXPECT_EQ(detectAndRead(path("in.wav"), path("out.mp3"), GOGO_ITEM_ERROR_CAUSE, cause), GOGO_ERR_INPUT_FORMAT);
+    EXPECT_EQ(cause, GetParam().cause);
 
-    EXPECT_EQ(outcome.detect, GetParam().expected);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.wav"});
+}
+
+Bytes manyChunksFirst()
+{
+    RiffBuilder builder;
+    for (int i = 0; i < 1100; ++i)
+        builder.chunk("JUNK", {});
+    return builder.chunk("fmt ", fmtBody(kCd)).chunk("data", Bytes(400, 0)).bytes();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadInputs, BadInputTest,
-    ::testing::Values(BadInputCase{"Empty", {}}, BadInputCase{"TenBytes", text("RIFF\x04\0\0\0WA")},
-                      BadInputCase{"TextFile", text("This is not a WAV file at all, just some words.\n")},
-                      BadInputCase{"NoDataChunk", RiffBuilder().chunk("fmt ", fmtBody(kCd)).bytes()},
-                      BadInputCase{"NoFmtChunk", RiffBuilder().chunk("data", Bytes(400, 0)).bytes()},
-                      BadInputCase{"ZeroChannels", withFmt(fmtBodyWithTag(1, 0, 44100, 16))},
-                      BadInputCase{"NineChannels", withFmt(fmtBodyWithTag(1, 9, 44100, 16))},
-                      BadInputCase{"ByteRateZero", withFmt(fmtBody(kCd, 0))},
-                      BadInputCase{"BlockAlignZero", withFmt(fmtBody(kCd, -1, 0))},
-                      BadInputCase{"Adpcm", withFmt(fmtBodyWithTag(2, 2, 44100, 4))},
-                      BadInputCase{"TwelveBitPcm", withFmt(fmtBodyWithTag(1, 1, 44100, 12))},
-                      BadInputCase{"ShortFmtChunk", withFmt(Bytes(12, 1))},
-                      BadInputCase{"ZeroRate", withFmt(fmtBodyWithTag(1, 2, 0, 16))}),
+    ::testing::Values(
+        BadInputCase{"Empty", {}, GOGO_CAUSE_EMPTY_SOURCE},
+        BadInputCase{"TenBytes", text("RIFF\x04\0\0\0WA"), GOGO_CAUSE_HEADER_CUT_SHORT},
+        BadInputCase{"TwentyBytes", cut(withFmt(fmtBody(kCd)), 20), GOGO_CAUSE_HEADER_CUT_SHORT},
+        BadInputCase{"TextFile", text("This is not a WAV file at all, just some words.\n"), GOGO_CAUSE_NOT_RIFF_WAVE},
+        BadInputCase{"NoDataChunk", RiffBuilder().chunk("fmt ", fmtBody(kCd)).bytes(), GOGO_CAUSE_NO_DATA},
+        BadInputCase{"NoFmtChunk", RiffBuilder().chunk("data", Bytes(400, 0)).bytes(), GOGO_CAUSE_NO_FORMAT},
+        BadInputCase{"DataPastTheFirstChunks", manyChunksFirst(), GOGO_CAUSE_TOO_MANY_CHUNKS},
+        BadInputCase{"ZeroChannels", withFmt(fmtBodyWithTag(1, 0, 44100, 16)), GOGO_CAUSE_CHANNELS_BASE - 0},
+        BadInputCase{"NineChannels", withFmt(fmtBodyWithTag(1, 9, 44100, 16)), GOGO_CAUSE_CHANNELS_BASE - 9},
+        BadInputCase{"ByteRateZero", withFmt(fmtBody(kCd, 0)), GOGO_CAUSE_SIZES_MISMATCH},
+        BadInputCase{"BlockAlignZero", withFmt(fmtBody(kCd, -1, 0)), GOGO_CAUSE_SIZES_MISMATCH},
+        BadInputCase{"Adpcm", withFmt(fmtBodyWithTag(2, 2, 44100, 4)), GOGO_CAUSE_FORMAT_TAG_BASE - 2},
+        BadInputCase{"Mp3InWav", withFmt(fmtBodyWithTag(0x55, 2, 44100, 0)), GOGO_CAUSE_FORMAT_TAG_BASE - 0x55},
+        BadInputCase{"TwelveBitPcm", withFmt(fmtBodyWithTag(1, 1, 44100, 12)), GOGO_CAUSE_BIT_DEPTH_BASE - 12},
+        BadInputCase{"ShortFmtChunk", withFmt(Bytes(12, 1)), GOGO_CAUSE_FORMAT_TOO_SHORT},
+        BadInputCase{"ZeroRate", withFmt(fmtBodyWithTag(1, 2, 0, 16)), GOGO_CAUSE_ZERO_RATE}),
     caseName<BadInputCase>);
 
 TEST_F(GogoTest, SourceShrinkingMidEncodeIsAReadErrorAndLeavesNoOutput)
@@ -262,8 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A WAV beyond 4 GiB, sparse: only its frame total is looked at.
 struct HugeCase {
     const char *name;
-    uint32_t declared;
-    bool toTheEnd;
+    Bytes header;  // up to the first sample byte
+    uint64_t fileSize;
+    uint64_t dataBytes;  // what the frame total must cover
 };
 
 void PrintTo(const HugeCase &c, std::ostream *os)
@@ -275,30 +309,50 @@ class HugeFileTest : public GogoTest, public ::testing::WithParamInterface<HugeC
 
 TEST_P(HugeFileTest, FrameTotalCoversTheData)
 {
-    const Bytes header =
-        RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", GetParam().declared, {}).bytes();
-    writeFile(path("in.wav"), header);
-    const uint64_t fileSize = (uint64_t{5} << 30) + 12345;
-    std::filesystem::resize_file(path("in.wav"), fileSize);
+    writeFile(path("in.wav"), GetParam().header);
+    std::filesystem::resize_file(path("in.wav"), GetParam().fileSize);
 
-    ASSERT_EQ(MPGE_initializeWork(), GOGO_OK);
-    for (const Item &item : fileItems(path("in.wav"), path("out.mp3")))
-        MPGE_setConfigure(item.item, item.value1, item.secondValue());
-    ASSERT_EQ(MPGE_detectConfigure(), GOGO_OK);
     int32_t total = 0;
-    EXPECT_EQ(MPGE_getConfigure(GOGO_ITEM_FRAME_TOTAL, &total), GOGO_OK);
-    EXPECT_EQ(MPGE_endCoder(), GOGO_OK);
+    ASSERT_EQ(detectAndRead(path("in.wav"), path("out.mp3"), GOGO_ITEM_FRAME_TOTAL, total), GOGO_OK);
 
-    const uint64_t dataBytes = GetParam().toTheEnd ? fileSize - header.size() : GetParam().declared;
-    const uint64_t sampleFrames = dataBytes / 4;
+    const uint64_t sampleFrames = GetParam().dataBytes / 4;
     EXPECT_EQ(static_cast<uint64_t>(total), (sampleFrames + 1151) / 1152);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.wav"});
 }
 
-INSTANTIATE_TEST_SUITE_P(DataSizes, HugeFileTest,
-                         ::testing::Values(HugeCase{"UnknownSizeRunsToTheEnd", 0xFFFFFFFFu, true},
-                                           HugeCase{"LargestDeclaredSizeIsKept", 0xFFFFFFFEu, false}),
-                         caseName<HugeCase>);
+Bytes plainHeader(uint32_t declared)
+{
+    return RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", declared, {}).bytes();
+}
+
+constexpr uint64_t kHugeData = (uint64_t{1} << 32) + 0x18244F00;  // about 4.4 GiB
+constexpr uint64_t kPlainHeader = 44;
+constexpr uint64_t kFiveGiB = (uint64_t{5} << 30) + 12345;
+
+INSTANTIATE_TEST_SUITE_P(
+    DataSizes, HugeFileTest,
+    ::testing::Values(HugeCase{"UnknownSizeRunsToTheEnd", plainHeader(0xFFFFFFFFu), kFiveGiB, kFiveGiB - kPlainHeader},
+                      HugeCase{"LargestDeclaredSizeIsKept", plainHeader(0xFFFFFFFEu), kFiveGiB, 0xFFFFFFFEu},
+                      HugeCase{"WrappedSizeRunsToTheEnd", plainHeader(0x18244F00), kPlainHeader + kHugeData, kHugeData},
+                      HugeCase{"Rf64SizeFromDs64", rf64Start("RF64", fmtBody(kCd), kHugeData),
+                               rf64Start("RF64", fmtBody(kCd), 0).size() + kHugeData + 4096, kHugeData}),
+    caseName<HugeCase>);
+
+// The same samples as RF64, BW64 and a plain WAV make the same MP3.
+TEST_F(GogoTest, Rf64AndBw64EncodeAsThePlainWav)
+{
+    const Bytes samples = toneSamples(kCd, 30000, kTone);
+    writeFile(path("plain.wav"), RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunk("data", samples).bytes());
+    ASSERT_EQ(runEncode(fileItems(path("plain.wav"), path("plain.mp3"))).lastResult, GOGO_END);
+    const Bytes expected = readFile(path("plain.mp3"));
+    for (const char *form : {"RF64", "BW64"}) {
+        Bytes file = rf64Start(form, fmtBody(kCd), samples.size());
+        file.insert(file.end(), samples.begin(), samples.end());
+        writeFile(path("big.wav"), file);
+        ASSERT_EQ(runEncode(fileItems(path("big.wav"), path("big.mp3"))).lastResult, GOGO_END) << form;
+        EXPECT_EQ(readFile(path("big.mp3")), expected) << form;
+    }
+}
 
 // Sources that are not regular files are refused at once: a FIFO nobody
 // writes to must not hold the caller in open().

@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chm_lib.h>
+#include <mspack.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +32,7 @@
 #include <map>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,6 +187,22 @@ TEST_F(HelpEngine, OneWindowIsReusedAndCloseAllHidesIt)
     EXPECT_EQ(shownPage(), u"/main_window.htm");
 }
 
+TEST_F(HelpEngine, EscClosesTheWindowWhereverTheFocusIs)
+{
+    for (const char *focus : {"page", "indexKeyword", "contents", "searchQuery"}) {
+        help(kHelpFile, HH_DISPLAY_INDEX, reinterpret_cast<uintptr_t>(""));
+        ASSERT_TRUE(windowShown());
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        part<QWidget>(focus)->setFocus();
+        QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(windowShown()) << focus;
+    }
+    // The next request shows it again.
+    ASSERT_NE(help(kHelpFile, HH_HELP_CONTEXT, 1000), nullptr);
+    EXPECT_TRUE(windowShown());
+}
+
 TEST_F(HelpEngine, BackForwardAndHomeWalkThePagesShown)
 {
     topic(QStringLiteral("languages.htm"));
@@ -331,21 +348,41 @@ TEST_F(HelpEngine, UnreadableFilesAndUnknownRequestsShowNothing)
 // build folder's path: a reader finds it without guessing at a path's tail.
 TEST(HelpFileContextMap, NamesThePagesAsTheProjectDoes)
 {
-    chmFile *file = chm_open(QFile::encodeName(kHelpFile).constData());
-    ASSERT_NE(file, nullptr);
-    const auto object = [file](const char *path) {
-        chmUnitInfo unit{};
-        QByteArray bytes;
-        if (chm_resolve_object(file, path, &unit) == CHM_RESOLVE_SUCCESS) {
-            bytes.resize(qsizetype(unit.length));
-            bytes.resize(qsizetype(chm_retrieve_object(file, &unit, reinterpret_cast<unsigned char *>(bytes.data()), 0,
-                                                       LONGINT64(unit.length))));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The help compiler writes the header's first GUID twice; libmspack on
+    // its own takes only the documented second one.
+    const QString copy = folder.filePath(QStringLiteral("copy.chm"));
+    {
+        QFile whole(kHelpFile);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QByteArray bytes = whole.readAll();
+        bytes[0x28] = 0x11;
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    mschm_decompressor *decoder = mspack_create_chm_decompressor(nullptr);
+    ASSERT_NE(decoder, nullptr);
+    // libmspack keeps the name to open the file again.
+    const QByteArray copyName = QFile::encodeName(copy);
+    mschmd_header *chm = decoder->open(decoder, copyName.constData());
+    ASSERT_NE(chm, nullptr);
+    const auto object = [&](const char *path) {
+        const QByteArray out = QFile::encodeName(folder.filePath(QStringLiteral("object")));
+        for (mschmd_file *file = chm->files; file; file = file->next) {
+            if (qstrcmp(file->filename, path) == 0
+                && decoder->extract(decoder, file, out.constData()) == MSPACK_ERR_OK) {
+                QFile extracted(QFile::decodeName(out));
+                return extracted.open(QIODevice::ReadOnly) ? extracted.readAll() : QByteArray();
+            }
         }
-        return bytes;
+        return QByteArray();
     };
     const QByteArray ivb = object("/#IVB");
     const QByteArray strings = object("/#STRINGS");
-    chm_close(file);
+    decoder->close(decoder, chm);
+    mspack_destroy_chm_decompressor(decoder);
 
     std::map<quint32, QByteArray> topics;
     for (qsizetype at = 4; at + 8 <= ivb.size(); at += 8) {
@@ -414,10 +451,13 @@ protected:
         EXPECT_EXIT(
             {
                 limitAddressSpace();
+                alarm(kChildSeconds);  // a hang ends the child and fails the test
                 std::_Exit(body() ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
+
+    static constexpr unsigned kChildSeconds = 120;
 
     static void limitAddressSpace()
     {
@@ -437,7 +477,7 @@ protected:
 
 // A directory chunk that names itself as the next one: the listing behind
 // the search ends and the search finds what the intact file does. A reset
-// table whose block length chmlib would allocate (3.65 GB) is refused.
+// table whose blocks would take 3.65 GB each is refused.
 TEST_F(HostileHelpFile, DamagedDirectoryAndResetTableNeitherHangNorAllocateWithoutEnd)
 {
     const QString looping = damaged(QStringLiteral("loop.chm"), [](QByteArray &bytes) {
@@ -471,6 +511,185 @@ TEST_F(HostileHelpFile, DamagedDirectoryAndResetTableNeitherHangNorAllocateWitho
     expectBounded([this, hugeBlocks] {
         return help(hugeBlocks + QStringLiteral(" ::/index.htm"), HH_DISPLAY_TOPIC) == nullptr && !windowShown();
     });
+}
+
+// Where the parts of the built help file lie, read off its headers and its
+// one directory chunk as the damage below needs them.
+class HelpFileLayout {
+public:
+    explicit HelpFileLayout(const QByteArray &bytes) : bytes_(bytes) {}
+
+    qsizetype directory() const { return qsizetype(qFromLittleEndian<qint64>(bytes_.constData() + 0x48)); }
+    qsizetype firstListing() const
+    {
+        const qsizetype at = directory();
+        return at + qFromLittleEndian<quint32>(bytes_.constData() + at + 8)
+               + qFromLittleEndian<qint32>(bytes_.constData() + at + 0x20)
+                     * qsizetype(qFromLittleEndian<quint32>(bytes_.constData() + at + 0x10));
+    }
+    // The directory entry's fields after its name: section, offset, length,
+    // each a variable-length number; `field` 1 is the offset.
+    std::pair<qsizetype, qsizetype> entryField(const QByteArray &name, int field) const
+    {
+        qsizetype at = bytes_.indexOf(char(name.size()) + name, firstListing()) + 1 + name.size();
+        for (int i = 0; i < field; ++i)
+            at = skipNumber(at);
+        return {at, skipNumber(at) - at};
+    }
+    quint64 entryValue(const QByteArray &name, int field) const
+    {
+        const auto [at, size] = entryField(name, field);
+        quint64 value = 0;
+        for (qsizetype i = at; i < at + size; ++i)
+            value = value << 7 | (uchar(bytes_[i]) & 0x7f);
+        return value;
+    }
+    // Where an object of the uncompressed section starts in the file.
+    qsizetype object(const QByteArray &name) const
+    {
+        return qsizetype(qFromLittleEndian<qint64>(bytes_.constData() + 0x58) + entryValue(name, 1));
+    }
+
+private:
+    qsizetype skipNumber(qsizetype at) const
+    {
+        while (uchar(bytes_[at]) & 0x80)
+            ++at;
+        return at + 1;
+    }
+    const QByteArray &bytes_;
+};
+
+const QByteArray kResetTableName = "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+                                   "InstanceData/ResetTable";
+const QByteArray kControlDataName = "::DataSpace/Storage/MSCompressed/ControlData";
+const QByteArray kContentName = "::DataSpace/Storage/MSCompressed/Content";
+
+// Writes `value` as the variable-length number that fills the field.
+void setNumber(QByteArray &bytes, std::pair<qsizetype, qsizetype> field, quint64 value)
+{
+    const auto [at, size] = field;
+    for (qsizetype i = size - 1; i >= 0; --i, value >>= 7)
+        bytes[at + i] = char((value & 0x7f) | (i + 1 < size ? 0x80 : 0));
+}
+
+// The built file damaged where its compressed data is described and kept:
+// each is refused, or shown as far as it can be read, never a crash or a
+// hang, with the full-text search (which reads every page) run on it.
+TEST_F(HostileHelpFile, DamagedFilesAreRefusedOrShownButNeverCrashOrHang)
+{
+    enum class Outcome { Refused, Shown };
+    using Change = std::function<void(QByteArray &, const HelpFileLayout &)>;
+    const auto resetTable = [](qsizetype field, quint64 value) -> Change {
+        return [field, value](QByteArray &bytes, const HelpFileLayout &layout) {
+            qToLittleEndian<quint64>(value, bytes.data() + layout.object(kResetTableName) + field);
+        };
+    };
+    const auto controlData = [](qsizetype field, quint32 value) -> Change {
+        return [field, value](QByteArray &bytes, const HelpFileLayout &layout) {
+            qToLittleEndian<quint32>(value, bytes.data() + layout.object(kControlDataName) + field);
+        };
+    };
+    // The directory entry's offset (1) or length (2) as large as its field holds.
+    const auto largest = [](const QByteArray &name, int field) -> Change {
+        return [name, field](QByteArray &bytes, const HelpFileLayout &layout) {
+            const auto [at, size] = layout.entryField(name, field);
+            setNumber(bytes, {at, size}, (quint64(1) << (7 * size)) - 1);
+        };
+    };
+    const auto cutAt = [](double share) -> Change {
+        return [share](QByteArray &bytes, const HelpFileLayout &) { bytes.truncate(qsizetype(bytes.size() * share)); };
+    };
+    struct Case {
+        const char *name;
+        Change change;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"reset table: uncompressed length 2^62", resetTable(16, quint64(1) << 62), Outcome::Shown},
+        {"reset table: compressed length past the file", resetTable(24, 1u << 30), Outcome::Refused},
+        {"reset table: block length 0", resetTable(32, 0), Outcome::Refused},
+        {"reset table: 2^31 entries", resetTable(4, quint64(1) << 31), Outcome::Shown},
+        {"reset table: entries start past its end", resetTable(12, 1u << 20), Outcome::Refused},
+        {"reset table: every reset point past the file",
+         [](QByteArray &bytes, const HelpFileLayout &layout) {
+             const qsizetype table = layout.object(kResetTableName);
+             for (quint32 i = 0; i < qFromLittleEndian<quint32>(bytes.constData() + table + 4); ++i)
+                 qToLittleEndian<quint64>(quint64(1) << 40, bytes.data() + table + 40 + 8 * i);
+         },
+         Outcome::Refused},
+        {"LZX window 0", controlData(16, 0), Outcome::Refused},
+        {"LZX window 2^30", controlData(16, 1u << 30), Outcome::Refused},
+        {"LZX reset interval 0", controlData(12, 0), Outcome::Refused},
+        {"LZX reset interval 3", controlData(12, 3), Outcome::Shown},
+        {"LZX signature", controlData(4, 0), Outcome::Refused},
+        {"directory chunk linked to itself",
+         [](QByteArray &bytes, const HelpFileLayout &layout) {
+             qToLittleEndian<qint32>(qFromLittleEndian<qint32>(bytes.constData() + layout.directory() + 0x20),
+                                     bytes.data() + layout.firstListing() + 0x10);
+         },
+         Outcome::Shown},
+        {"directory of 2^31 chunks",
+         [](QByteArray &bytes, const HelpFileLayout &layout) {
+             qToLittleEndian<quint32>(1u << 31, bytes.data() + layout.directory() + 0x2c);
+         },
+         Outcome::Refused},
+        {"directory chunks of 0 bytes",
+         [](QByteArray &bytes, const HelpFileLayout &layout) {
+             qToLittleEndian<quint32>(0, bytes.data() + layout.directory() + 0x10);
+         },
+         Outcome::Refused},
+        {"compressed data longer than the file", largest(kContentName, 2), Outcome::Shown},
+        {"contents file past the end", largest("/wavforge.hhc", 1), Outcome::Shown},
+        {"picture length past the end", largest("/images/main-window.png", 2), Outcome::Shown},
+        {"system data stretched over what follows", largest("/#SYSTEM", 2), Outcome::Shown},
+        {"compressed data overwritten",
+         [](QByteArray &bytes, const HelpFileLayout &layout) {
+             bytes.replace(layout.object(kContentName) + 100, 4000, QByteArray(4000, '\xff'));
+         },
+         Outcome::Refused},
+        {"cut in the directory", cutAt(0.02), Outcome::Refused},
+        {"cut in the compressed data", cutAt(0.5), Outcome::Refused},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString file = damaged(QStringLiteral("damaged.chm"),
+                                     [&row](QByteArray &bytes) { row.change(bytes, HelpFileLayout(bytes)); });
+        expectBounded([this, file, &row] {
+            const bool shown = help(file, HH_DISPLAY_TOC) != nullptr && windowShown();
+            if (shown) {
+                auto *query = part<QLineEdit>("searchQuery");
+                QTest::keyClicks(query, QStringLiteral("bit rate"));
+                QTest::keyClick(query, Qt::Key_Return);
+            }
+            return shown == (row.outcome == Outcome::Shown);
+        });
+    }
+}
+
+// Entry names read as HTML reads them: entities decoded, blanks collapsed.
+TEST_F(HostileHelpFile, ContentsNamesReadAsHtml)
+{
+    const std::pair<QByteArray, QString> names[] = {
+        {"Bits &amp; bytes", "Bits & bytes"},
+        {"Caf&eacute; &lt;menu&gt;", u"Caf\u00e9 <menu>"_qs},
+        {"  spread \n\t out  ", "spread out"},
+        {"plain", "plain"},
+    };
+    QByteArray sitemap = "<html><body><ul>\n";
+    for (const auto &[html, text] : names)
+        sitemap += "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"" + html
+                   + "\"><param name=\"Local\" value=\"p.htm\"></object>\n";
+    const QString file = compiled(sitemap + "</ul></body></html>\n");
+
+    ASSERT_NE(help(file, HH_DISPLAY_TOC), nullptr);
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(part<QTreeWidget>("contents")); *it; ++it)
+        shown << (*it)->text(0);
+    QStringList expected;
+    for (const auto &[html, text] : names)
+        expected << text;
+    EXPECT_EQ(shown, expected);
 }
 
 // 20,000 nested levels in the contents and the index: shown at most

@@ -9,6 +9,7 @@
 #include "gogo_double.h"
 #include "sett.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -421,6 +422,69 @@ TEST_F(OptionsDialog, MainWindowTakesCommandsWhileItIsOpen)
     click("ToolButton4");
     EXPECT_TRUE(waitUntil([&] { return panel(0) == QStringLiteral("Conversion compleate"); }));
     EXPECT_TRUE(settings->isVisible());
+}
+
+TEST_F(OptionsDialog, AssistiveTechnologyHearsEachControlByItsLabel)
+{
+    const Tsettings &s = *settings;
+    const struct {
+        QWidget *control;
+        QAccessible::Role role;
+        const char *name;
+        QLabel *label;
+    } controls[] = {
+        {s.bitRateBox, QAccessible::ComboBox, "BitRate", s.bitRateLabel},
+        {s.maxBitRateBox, QAccessible::ComboBox, "Max BitRate", s.maxBitRateLabel},
+        {s.modeBox, QAccessible::ComboBox, "Mode", s.modeLabel},
+        {s.emphasisBox, QAccessible::ComboBox, "Emphasis", s.emphasisLabel},
+        {s.priorityBox, QAccessible::ComboBox, "Priority", s.priorityLabel},
+        {s.vbrQualitySlider, QAccessible::Slider, "VBR Quality", s.vbrQualityLabel},
+        {s.vbrBox, QAccessible::CheckBox, "Use Variable Bit Rate", nullptr},
+        {s.lowPassBox, QAccessible::CheckBox, "Use Low Pass Filter", nullptr},
+        {s.psychoAcousticsBox, QAccessible::CheckBox, "Use Psycho-Acoustics Analize", nullptr},
+        {s.okButton, QAccessible::Button, "Ok", nullptr},
+    };
+    for (const auto &c : controls) {
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->role(), c.role) << c.name;
+        EXPECT_EQ(control->text(QAccessible::Name), QString::fromUtf8(c.name));
+        if (!c.label)
+            continue;
+        // The label points at its control, so a screen reader reads them together.
+        const auto labelled = QAccessible::queryAccessibleInterface(c.label)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1) << c.name;
+        EXPECT_EQ(labelled.first().first->object(), c.control) << c.name;
+    }
+    // A list still tells its current item, as its value.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(s.priorityBox)->text(QAccessible::Value), "Idle");
+
+    // The names follow the labels, as a language file sets them.
+    settings->modeLabel->setText(QStringLiteral("Modus"));
+    settings->vbrQualityLabel->setText(QStringLiteral("VBR-Qualität"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(s.modeBox)->text(QAccessible::Name), "Modus");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(s.vbrQualitySlider)->text(QAccessible::Name),
+              QStringLiteral("VBR-Qualität"));
+
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(settings.get());
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), "Options");
+}
+
+TEST_F(OptionsDialog, ReturnAndEscCloseItAsOkDoes)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        click("ToolButton7");
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings.get()));
+        pick(settings->bitRateBox, "256");
+        settings->bitRateBox->setFocus();
+        QTest::keyClick(settings->windowHandle(), key);
+        EXPECT_FALSE(settings->isVisible()) << QTest::toString(key);
+        EXPECT_EQ(gogo().BitRate(), 256) << "closing takes nothing back";
+        EXPECT_EQ(settings->bitRateBox->currentText(), "256");
+    }
+    EXPECT_TRUE(settings->okButton->isDefault());
 }
 
 }  // namespace

@@ -40,10 +40,26 @@ TEST(FileNames, EveryByteSequenceComesBackUnchanged)
 
 TEST(FileNames, ValidUtf8ReadsAsItsText)
 {
-    const QByteArray cases[] = {"", "a/b c.wav", "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac.wav", "\xf0\x9f\x8e\xb5"};
+    const QByteArray cases[] = {
+        "", "a/b c.wav", "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac.wav", "\xf0\x9f\x8e\xb5", "x\xef\xbb\xbfy.wav"};
     for (const QByteArray &bytes : cases) {
         EXPECT_EQ(fromNative(bytes), QString::fromUtf8(bytes)) << bytes.toHex().constData();
         EXPECT_EQ(toNative(QString::fromUtf8(bytes)), bytes) << bytes.toHex().constData();
+    }
+}
+
+// In a name U+FEFF is a character like any other, first too, not a byte
+// order mark to drop (as QString::fromUcs4 and QString::fromUtf8 do there).
+TEST(FileNames, AByteOrderMarkIsKept)
+{
+    const QByteArray cases[] = {"\xef\xbb\xbf",
+                                "\xef\xbb\xbf"
+                                "a.wav",
+                                "a\xef\xbb\xbf.wav"};
+    for (const QByteArray &bytes : cases) {
+        const QString name = fromNative(bytes);
+        EXPECT_EQ(name.count(QChar(0xFEFF)), 1) << bytes.toHex().constData();
+        EXPECT_EQ(toNative(name), bytes) << bytes.toHex().constData();
     }
 }
 

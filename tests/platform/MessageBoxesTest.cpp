@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,49 @@ TEST(QtMessageBoxes, EscapeAnswersWithTheCancellingButton)
             showAndAnswer("Text", MessageIcon::None, c.buttons, [](QMessageBox &box) { box.reject(); });
         EXPECT_EQ(result, c.result) << int(c.buttons);
     }
+}
+
+// A summary too tall for the screen, whose whole is in the details: the box
+// keeps to the screen's available area with its OK button, the summary keeps
+// its first lines and its closing one, the details everything.
+TEST(QtMessageBoxes, ADetailedBoxTallerThanTheScreenKeepsToIt)
+{
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    lines << QStringLiteral("the end");
+    const QString details = lines.join(u'\n');
+    struct {
+        QRect area;
+        QRect box;
+        QRect ok;
+        QString text;
+        QString details;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = openBox();
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        seen.area = box->screen()->availableGeometry();
+        seen.box = box->frameGeometry();
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        seen.ok = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        seen.text = box->text();
+        seen.details = box->detailedText();
+        ok->click();
+    });
+    MessageBoxes::current().showDetailed(nullptr, details, details, QStringLiteral("Caption"), MessageIcon::None,
+                                         MessageButtons::Ok);
+
+    EXPECT_TRUE(seen.area.contains(seen.box));
+    EXPECT_TRUE(seen.area.contains(seen.ok));
+    const QStringList shown = seen.text.split(u'\n');
+    ASSERT_GT(shown.size(), 3);
+    EXPECT_LT(shown.size(), lines.size());
+    EXPECT_EQ(shown.first(shown.size() - 2), lines.first(shown.size() - 2));
+    EXPECT_EQ(shown.last(2), (QStringList{QString(QChar(0x2026)), "the end"}));
+    EXPECT_EQ(seen.details, details);
 }
 
 TEST(RecordingMessageBoxes, RecordsAndAnswersAsScriptedThenPutsThePreviousServiceBack)

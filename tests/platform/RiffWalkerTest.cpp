@@ -31,7 +31,8 @@ public:
     std::size_t read(void *buffer, std::size_t size) override
     {
         const std::size_t n = std::min({size, std::size_t{3}, bytes_.size() - position_});
-        std::memcpy(buffer, bytes_.data() + position_, n);
+        if (n > 0)  // an empty vector's data() may be null
+            std::memcpy(buffer, bytes_.data() + position_, n);
         position_ += n;
         return n;
     }
@@ -133,10 +134,20 @@ Bytes cut(Bytes bytes, std::size_t size)
 
 const platform::PcmFormat kCdFormat{2, 44100, 16, false};
 constexpr std::uint64_t kAfterPlainFmt = 12 + 8 + 16 + 8;
+constexpr std::uint64_t kRf64Data = 12 + 8 + 28 + kAfterPlainFmt - 12;
+
+// The samples behind an RF64 or BW64 header, whose `ds64` gives their size.
+Bytes rf64(const std::string &form)
+{
+    Bytes file = gogotest::rf64Start(form, fmtBody(kCd), kSamples.size());
+    file.insert(file.end(), kSamples.begin(), kSamples.end());
+    return file;
+}
 
 std::vector<WalkCase> cases()
 {
     const Found cd{kCdFormat, kAfterPlainFmt, kSamples.size()};
+    const Found rf64Found{kCdFormat, kRf64Data, kSamples.size()};
     const Bytes good = fmtThenData(fmtBody(kCd));
     const Bytes dataFirst = RiffBuilder().chunk("data", kSamples).chunk("fmt ", fmtBody(kCd)).bytes();
     const Bytes oddChunk =
@@ -171,8 +182,8 @@ std::vector<WalkCase> cases()
         {"UnknownDataSize", unknownSize, Found{kCdFormat, kAfterPlainFmt, std::nullopt},
          Found{kCdFormat, kAfterPlainFmt, std::nullopt}},
         {"DataBeforeFmt", dataFirst, Found{kCdFormat, 12 + 8, kSamples.size()}, Reason::DataBeforeFormat},
-        {"ExtensibleWrongGuid", fmtThenData(extensibleWithGuidByte(15, 0x72)), Reason::UnsupportedEncoding,
-         Reason::UnsupportedEncoding},
+        {"ExtensibleWrongGuid", fmtThenData(extensibleWithGuidByte(15, 0x72)), Reason::UnknownSubFormat,
+         Reason::UnknownSubFormat},
         {"ExtensibleNotPcm", fmtThenData(extensibleWithGuidByte(0, 2)), Reason::UnsupportedEncoding,
          Reason::UnsupportedEncoding},
         {"ExtensibleCut", fmtThenData(cut(fmtBody({2, 44100, 16, false, true}), 30)), Reason::FormatTooShort,
@@ -183,10 +194,31 @@ std::vector<WalkCase> cases()
          Reason::InconsistentSizes},
         {"Adpcm", fmtThenData(gogotest::fmtBodyWithTag(2, 2, 44100, 4)), Reason::UnsupportedEncoding,
          Reason::UnsupportedEncoding},
-        {"NineChannels", fmtThenData(gogotest::fmtBodyWithTag(1, 9, 44100, 16)), Reason::UnsupportedLayout,
-         Reason::UnsupportedLayout},
-        {"Float16", fmtThenData(gogotest::fmtBodyWithTag(3, 2, 44100, 16)), Reason::UnsupportedLayout,
-         Reason::UnsupportedLayout},
+        {"NineChannels", fmtThenData(gogotest::fmtBodyWithTag(1, 9, 44100, 16)), Reason::UnsupportedChannels,
+         Reason::UnsupportedChannels},
+        {"Float16", fmtThenData(gogotest::fmtBodyWithTag(3, 2, 44100, 16)), Reason::UnsupportedDepth,
+         Reason::UnsupportedDepth},
+        {"ZeroRate", fmtThenData(gogotest::fmtBodyWithTag(1, 2, 0, 16)), Reason::ZeroRate, Reason::ZeroRate},
+        {"Empty", {}, Reason::Empty, Reason::Empty},
+        {"ShortText", Bytes{'h', 'i', '\n'}, Reason::NotRiffWave, Reason::NotRiffWave},
+        {"Rf64", rf64("RF64"), rf64Found, rf64Found},
+        {"Bw64", rf64("BW64"), rf64Found, rf64Found},
+        {"Rf64WithItsOwnDataSize",
+         [] {
+             Bytes file = gogotest::rf64Start("RF64", fmtBody(kCd), 4);
+             file.resize(file.size() - 4);
+             gogotest::putLe(file, 6, 4);  // a data size of its own: ds64's is for 0xFFFFFFFF only
+             file.insert(file.end(), kSamples.begin(), kSamples.end());
+             return file;
+         }(),
+         Found{kCdFormat, kRf64Data, 6}, Found{kCdFormat, kRf64Data, 6}},
+        {"Rf64WithoutDs64",
+         [] {
+             Bytes file = RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", 0xFFFFFFFF, kSamples).bytes();
+             std::copy_n("RF64", 4, file.begin());
+             return file;
+         }(),
+         Found{kCdFormat, kAfterPlainFmt, std::nullopt}, Found{kCdFormat, kAfterPlainFmt, std::nullopt}},
         {"ShortFmt", fmtThenData(Bytes(14, 1)), Reason::FormatTooShort, Reason::FormatTooShort},
         {"NotRiff", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, Reason::NotRiffWave,
          Reason::NotRiffWave},
@@ -246,10 +278,11 @@ INSTANTIATE_TEST_SUITE_P(Wavs, RiffWalkerTest,
 TEST(RiffWalker, CallerMayReadTheRiffHeaderItself)
 {
     const Bytes bytes = fmtThenData(fmtBody(kCd));
-    ASSERT_TRUE(platform::isRiffWave(std::span<const unsigned char, platform::kRiffHeaderSize>(bytes.data(), 12)));
+    const std::span<const unsigned char, platform::kRiffHeaderSize> riff(bytes.data(), 12);
+    ASSERT_TRUE(platform::isRiffWave(riff));
     TrickleStream stream(Bytes(bytes.begin() + 12, bytes.end()));
 
-    const platform::WavHeader header = platform::walkWavChunks(stream);
+    const platform::WavHeader header = platform::walkWavChunks(stream, riff);
 
     EXPECT_EQ(header.dataOffset, kAfterPlainFmt);
     EXPECT_EQ(header.format.channels, 2);
@@ -316,6 +349,19 @@ TEST(RiffWalkerVisitor, ShowsTheChunksAroundTheSamples)
     }
 }
 
+// An RF64's `data` ends where `ds64` says: the tags behind it are found.
+TEST(RiffWalkerVisitor, ShowsTheChunksAfterTheSamplesOfAnRf64)
+{
+    Bytes wav = rf64("RF64");
+    const std::size_t after = wav.size();
+    const Bytes tail = RiffBuilder().chunk("id3 ", {1, 2, 3}).bytes();
+    wav.insert(wav.end(), tail.begin() + 12, tail.end());
+
+    platform::WavHeader header;
+    EXPECT_EQ(visited(Medium::File, wav, header), std::vector<std::string>{"id3 @" + std::to_string(after + 8) + "+3"});
+    EXPECT_EQ(header.dataBytes, kSamples.size());
+}
+
 TEST(RiffWalkerVisitor, TakesUpToEightChannelsWithTheirMask)
 {
     SampleCoding coding;
@@ -325,6 +371,62 @@ TEST(RiffWalkerVisitor, TakesUpToEightChannelsWithTheirMask)
     const WalkResult result = walk(Medium::File, fmtThenData(fmtBody(coding)));
     EXPECT_EQ(result.header.format.channels, 6);
     EXPECT_EQ(result.header.format.channelMask, 0x60Fu);
+}
+
+// The bound on chunks is for finding the samples: many chunks after them
+// end the search for tags, not the file.
+TEST(RiffWalkerVisitor, ManyChunksAfterTheSamplesAreNoRefusal)
+{
+    RiffBuilder builder;
+    builder.chunk("fmt ", fmtBody(kCd)).chunk("data", kSamples);
+    for (int i = 0; i < 1100; ++i)
+        builder.chunk("JUNK", {});
+    std::size_t shown = 0;
+    const TemporaryFile file(builder.bytes());
+    platform::FileByteStream stream(file.fd());
+
+    const platform::WavHeader header =
+        platform::readWavHeader(stream, [&shown](const platform::RiffChunk &) { ++shown; });
+
+    EXPECT_EQ(header.dataOffset, kAfterPlainFmt);
+    EXPECT_EQ(header.dataBytes, kSamples.size());
+    EXPECT_EQ(shown, platform::kMaxChunks - 2);
+}
+
+// Sparse files past 4 GiB: a 32-bit data size that wrapped is read to the
+// end of the file only where the file is longer by whole multiples of 2^32.
+struct WrapCase {
+    const char *name;
+    std::uint64_t samples;   // the sample bytes in the file
+    std::uint64_t trailing;  // bytes after them
+    std::optional<std::uint64_t> found;
+    bool wrapped;
+};
+
+TEST(RiffWalkerWrappedSize, TakesTheSamplesToTheEndOnlyWhereTheSizeWrapped)
+{
+    constexpr std::uint64_t span = std::uint64_t{1} << 32;
+    const std::uint64_t big = span + 0x18244F00;  // about 4.4 GiB
+    const WrapCase cases[] = {
+        {"WrappedOnce", big, 0, big, true},
+        {"WrappedTwice", 2 * span + 6, 0, 2 * span + 6, true},
+        {"WrappedOddWithPad", big + 1, 1, big + 1, true},
+        {"LongerByNoMultiple", big, 10, big % span, false},
+        {"NotLonger", 0x18244F00, 0, 0x18244F00, false},
+        {"StreamingSize", big, 0, std::nullopt, false},
+    };
+    for (const WrapCase &c : cases) {
+        const std::uint32_t declared = c.found ? static_cast<std::uint32_t>(c.samples % span) : 0xFFFFFFFF;
+        const TemporaryFile file(RiffBuilder().chunk("fmt ", fmtBody(kCd)).chunkClaiming("data", declared, {}).bytes());
+        ASSERT_EQ(::ftruncate(file.fd(), static_cast<off_t>(kAfterPlainFmt + c.samples + c.trailing)), 0);
+        platform::FileByteStream stream(file.fd());
+
+        const platform::WavHeader header = platform::readWavHeader(stream, [](const platform::RiffChunk &) {});
+
+        EXPECT_EQ(header.dataBytes, c.found) << c.name;
+        EXPECT_EQ(header.wrappedSize, c.wrapped) << c.name;
+        EXPECT_EQ(header.bytesIn(stream.size()), c.found.value_or(c.samples)) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -13,7 +15,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,6 +214,24 @@ bool ChildProcess::catches(int number)
 bool ChildProcess::writesInto(const QByteArray &folder)
 {
     return waitUntil([&] { return writingInto(QByteArray::number(pid_), folder); });
+}
+
+bool ChildProcess::readable(int fd)
+{
+    if (pid_ <= 0 || ended_)
+        return ::poll(std::array{pollfd{fd, POLLIN, 0}}.data(), 1, 0) == 1;
+    // The process's own descriptor turns readable when it ends, so a program
+    // that died is noticed at once rather than after the hang limit. (Called
+    // directly: glibc 2.36's declaration lacks C linkage for C++.)
+    const int process = int(::syscall(SYS_pidfd_open, pid_, 0));
+    std::array waits{pollfd{fd, POLLIN, 0}, pollfd{process, POLLIN, 0}};
+    int ready;
+    do
+        ready = ::poll(waits.data(), waits.size(), hangMilliseconds);
+    while (ready < 0 && errno == EINTR);
+    if (process >= 0)
+        ::close(process);
+    return ready > 0 && (waits[0].revents & POLLIN);
 }
 
 int processesWritingInto(const QByteArray &folder)

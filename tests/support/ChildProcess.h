@@ -57,6 +57,9 @@ public:
     // Waits until the program holds a file in `folder` open for writing (an
     // output under way, named or unnamed); false when it ended first.
     bool writesInto(const QByteArray &folder);
+    // Waits until `fd` has something to read; false when the program ended
+    // with nothing there, or hangs. What came before the end still counts.
+    bool readable(int fd);
     // Waits for the end (a hung program is killed and counts as a failure);
     // closes the input only then.
     ChildRun finish();

@@ -49,7 +49,14 @@ void PrintTo(const RecordedMessageBox &box, std::ostream *out)
 MessageResult RecordingMessageBoxes::show(QWidget *parent, const QString &text, const QString &caption,
                                           MessageIcon icon, MessageButtons buttons)
 {
+    return showDetailed(parent, text, QString(), caption, icon, buttons);
+}
+
+MessageResult RecordingMessageBoxes::showDetailed(QWidget *parent, const QString &text, const QString &details,
+                                                  const QString &caption, MessageIcon icon, MessageButtons buttons)
+{
     boxes_.push_back({text, caption, icon, buttons, parent});
+    details_.push_back(details);
     if (answers_.empty())
         return firstButton(buttons);
     const MessageResult answer = answers_.front();

@@ -29,15 +29,22 @@ class RecordingMessageBoxes final : public platform::MessageBoxes {
 public:
     platform::MessageResult show(QWidget *parent, const QString &text, const QString &caption,
                                  platform::MessageIcon icon, platform::MessageButtons buttons) override;
+    platform::MessageResult showDetailed(QWidget *parent, const QString &text, const QString &details,
+                                         const QString &caption, platform::MessageIcon icon,
+                                         platform::MessageButtons buttons) override;
 
     // Answers for the next boxes, in order; without one a box answers with
     // its first button (Ok or Yes).
     void answerNext(platform::MessageResult answer) { answers_.push_back(answer); }
 
     const std::vector<RecordedMessageBox> &boxes() const { return boxes_; }
+    // The details area of each box, in the order of boxes(); empty where
+    // the box had none.
+    const std::vector<QString> &details() const { return details_; }
 
 private:
     std::vector<RecordedMessageBox> boxes_;
+    std::vector<QString> details_;
     std::deque<platform::MessageResult> answers_;
 };
 

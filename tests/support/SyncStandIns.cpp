@@ -19,6 +19,14 @@ std::mutex eventLock;
 std::condition_variable eventAdded;
 std::vector<FileEvent> events;
 std::atomic<bool> folderSyncsFail{false};
+std::atomic<bool> fileSyncsFail{false};
+std::atomic<std::chrono::milliseconds::rep> fileSyncDelay{0};
+
+int failWithEio()
+{
+    errno = EIO;
+    return -1;
+}
 
 void record(FileEvent event)
 {
@@ -56,6 +64,16 @@ void failFolderSyncs(bool fail)
     folderSyncsFail = fail;
 }
 
+void failFileSyncs(bool fail)
+{
+    fileSyncsFail = fail;
+}
+
+void slowFileSyncs(std::chrono::milliseconds delay)
+{
+    fileSyncDelay = delay.count();
+}
+
 }  // namespace synctest
 
 using synctest::FileEvent;
@@ -74,14 +92,14 @@ extern "C" int fsync(int fd)
     static auto *const real = synctest::next<int(int)>("fsync");
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        // Taken before the call is recorded, which a test may be waiting for.
+        const bool fail = synctest::fileSyncsFail;
+        std::this_thread::sleep_for(std::chrono::milliseconds(synctest::fileSyncDelay.load()));
         synctest::record({FileEvent::SyncFile, {}});
-        return real(fd);
+        return fail ? synctest::failWithEio() : real(fd);
     }
+    const bool fail = synctest::folderSyncsFail;
     synctest::record(
         {FileEvent::SyncFolder, std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string()});
-    if (synctest::folderSyncsFail) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd);
+    return fail ? synctest::failWithEio() : real(fd);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // Stand-ins for rename and fsync, so that a test can watch the order of
-// those calls and make a folder's fsync fail as on a failing disk. A test
+// those calls and make an fsync slow, or fail as on a failing disk. A test
 // binary that links them runs every rename and fsync through them: only
 // binaries of their own link them.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -25,5 +26,9 @@ std::vector<FileEvent> takeEvents();
 std::vector<FileEvent> takeEventsUntil(const std::function<bool(const FileEvent &)> &awaited);
 // While set, fsync of a folder fails with EIO; the call is still recorded.
 void failFolderSyncs(bool fail);
+// The same for fsync of a file.
+void failFileSyncs(bool fail);
+// Each fsync of a file takes this long first, as on a slow disk.
+void slowFileSyncs(std::chrono::milliseconds delay);
 
 }  // namespace synctest

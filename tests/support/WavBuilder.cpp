@@ -1,5 +1,6 @@
 #include "WavBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -176,6 +177,21 @@ Bytes taggedToneWav(const std::vector<std::pair<std::string, std::string>> &info
         .chunk("LIST", infoList(info))
         .chunk("data", toneSamples(coding, frames, 440.0))
         .bytes();
+}
+
+Bytes rf64Start(const std::string &form, const Bytes &fmt, uint64_t dataBytes)
+{
+    Bytes ds64;
+    const uint64_t headerBytes = 4 + (8 + 28) + (8 + fmt.size() + fmt.size() % 2) + 8;
+    putLe(ds64, headerBytes + dataBytes + dataBytes % 2, 8);  // the RIFF size
+    putLe(ds64, dataBytes, 8);
+    putLe(ds64, 0, 8);  // the sample count, of `fact`
+    putLe(ds64, 0, 4);  // no table of other sizes
+    Bytes file = RiffBuilder().chunk("ds64", ds64).chunk("fmt ", fmt).chunkClaiming("data", 0xFFFFFFFF, {}).bytes();
+    std::copy(form.begin(), form.end(), file.begin());
+    for (int i = 4; i < 8; ++i)
+        file[i] = 0xFF;
+    return file;
 }
 
 Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency)

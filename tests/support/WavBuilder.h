@@ -57,6 +57,10 @@ Bytes id3v24(const std::vector<Bytes> &frames);
 
 // A 16-bit stereo 44.1 kHz tone WAV of `frames` with these INFO fields.
 Bytes taggedToneWav(const std::vector<std::pair<std::string, std::string>> &info, int64_t frames);
+// The start of an RF64 or BW64 file (`form`) up to its first sample byte:
+// `ds64` with the 64-bit sizes, `fmt `, and a `data` header; the 32-bit RIFF
+// and data sizes read 0xFFFFFFFF. Append `dataBytes` of samples.
+Bytes rf64Start(const std::string &form, const Bytes &fmt, uint64_t dataBytes);
 
 // A complete tone WAV: fmt, a LIST chunk to skip, data.
 Bytes toneWav(const SampleCoding &coding, int64_t frames, double frequency);
