@@ -65,6 +65,7 @@ void Batch::dispatch()
 void Batch::reportWithoutEncode(int job, const ConversionJob &conversion)
 {
     FileEvent event{FileEvent::State::Skipped, conversion.source, conversion.destination};
+    event.kept = conversion.exists;
     if (!conversion.refusal.isEmpty()) {
         onReported(job, {FileEvent::State::Started, conversion.source, conversion.destination});
         event.state = FileEvent::State::Failed;

@@ -184,6 +184,20 @@ QString tagValue(const TagOption &option, const QString &text)
     return text;
 }
 
+QString namePattern(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
+        throw OptionError(QStringLiteral("--name needs a file name after its last /, not \"%1\"").arg(text));
+    return text;
+}
+
+naming::IfExists ifExistsPolicy(const QString &text)
+{
+    if (const auto policy = naming::ifExistsNamed(text.toStdString()))
+        return *policy;
+    throw OptionError(QStringLiteral("--if-exists must be one of replace, skip, keep-both, not \"%1\"").arg(text));
+}
+
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption bitRate{{"b", "bitrate"}, "Bit rate in kbit/s (default 128); with -V the minimum.", "kbps"};
@@ -216,6 +230,16 @@ struct Parser {
         "Folder for the MP3 files (created when missing); with - as input the output file. -o - writes the "
         "MP3 of one input to standard output.",
         "path"};
+    QCommandLineOption name{"name",
+                            "Name of each MP3 (default {name}, the WAV's): the tokens {name}, {folder} (the "
+                            "WAV's folder's name) and, from the WAV's tags, {artist}, {album}, {title}, {track} "
+                            "(two digits), {year} and {genre}; a / makes subfolders. An empty tag gives the "
+                            "WAV's name.",
+                            "pattern"};
+    QCommandLineOption ifExists{"if-exists",
+                                "When the MP3 exists: replace (default), skip the file, or keep-both (the new "
+                                "one as NAME (2).mp3, the next free number).",
+                                "replace|skip|keep-both"};
     QCommandLineOption noTags{"no-tags",
                               "Leave the WAV's tags (LIST/INFO, bext, id3 chunk) and the cover picture beside it "
                               "out of the MP3 (copied into an ID3v2.3 tag by default)."};
@@ -268,10 +292,11 @@ struct Parser {
             "3 L R C; 4 L R BL BR; 5 L R C BL BR; 6 (5.1) L R C LFE BL BR;\n"
             "7 (6.1) L R C LFE BC SL SR; 8 (7.1) L R C LFE BL BR SL SR.");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-        parser.addOptions({bitRate,   maxBitRate,    mode,      vbr,          emphasis,       psy,
-                           lowPass,   extFilter,     msSetting, unitList,     priorityOption, format,
-                           threads,   output,        noTags,    noReplayGain, preserveTime,   update,
-                           filesFrom, nullSeparated, shard,     progress,     worker});
+        parser.addOptions({bitRate,      maxBitRate, mode,      vbr,           emphasis,       psy,
+                           lowPass,      extFilter,  msSetting, unitList,      priorityOption, format,
+                           threads,      output,     name,      ifExists,      noTags,         noReplayGain,
+                           preserveTime, update,     filesFrom, nullSeparated, shard,          progress,
+                           worker});
         parser.addOptions({base, quiet});
         for (const QCommandLineOption &option : tags)
             parser.addOption(option);
@@ -310,6 +335,10 @@ struct Parser {
         if (parser.isSet(threads))
             o.processors = number(parser.value(threads), "--threads", 1, kMaxThreads);
         o.output = parser.value(output);
+        if (parser.isSet(name))
+            o.namePattern = namePattern(parser.value(name));
+        if (parser.isSet(ifExists))
+            o.ifExists = ifExistsPolicy(parser.value(ifExists));
         o.copyTags = !parser.isSet(noTags);
         o.replayGain = !parser.isSet(noReplayGain);
         o.preserveTime = parser.isSet(preserveTime);
@@ -353,6 +382,10 @@ struct Parser {
         }
         if (!o.base.isEmpty() && (o.output.isEmpty() || o.toStandardOutput()))
             throw OptionError(QStringLiteral("--base needs -o DIR, the folder to mirror into"));
+        // A free number is free on the disk as a share finds it, and shares
+        // run at once: two of them could take one number for two files.
+        if (o.shard && o.ifExists == naming::IfExists::KeepBoth)
+            throw OptionError(QStringLiteral("--if-exists keep-both cannot be used with --shard"));
     }
 };
 

@@ -3,6 +3,7 @@
 // The command line of wavforge-cli: which files to convert and how.
 
 #include "GogoTea.h"
+#include "OutputPolicy.h"
 #include "Shard.h"
 
 #include <QString>
@@ -34,7 +35,9 @@ struct CliOptions {
     std::map<int, QString> tagFields;  // GOGO_TAG_* to text, as lame's --tt and the like
     bool preserveTime = false;         // the MP3 gets the WAV's modification time
 
-    QString output;              // -o: a folder for files, the file for standard input
+    QString output;                                  // -o: a folder for files, the file for standard input
+    QString namePattern = QStringLiteral("{name}");  // --name
+    naming::IfExists ifExists = naming::IfExists::Replace;
     QStringList files;           // "-" stands for standard input
     QString filesFrom;           // a list of more files, "-" for standard input
     bool nullSeparated = false;  // the list's names end with NUL, not a newline

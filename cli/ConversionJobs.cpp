@@ -1,39 +1,34 @@
 #include "ConversionJobs.h"
 
+#include "NamePattern.h"
 #include "NativeFiles.h"
-#include "OutputNaming.h"
 
-#include <QHash>
+#include "FileNames.h"
+
 #include <QSet>
 
-namespace {
+using platform::FileNames::fromNative;
+using platform::FileNames::toNative;
 
-QString folderFor(const InputFile &file, const QString &output)
+QList<ConversionJob> planConversions(const QList<InputFile> &files, const OutputChoice &output)
 {
-    if (output.isEmpty() || file.subfolder.isEmpty())
-        return output;
-    return output.endsWith(QLatin1Char('/')) ? output + file.subfolder : output + QLatin1Char('/') + file.subfolder;
-}
-
-}  // namespace
-
-QList<ConversionJob> planConversions(const QList<InputFile> &files, const QString &output)
-{
+    const naming::OutputPlace place{toNative(output.folder).toStdString(), true,
+                                    toNative(output.pattern).toStdString()};
+    naming::BatchDestinations made(output.ifExists);
     QList<ConversionJob> jobs;
-    // Keyed by the resolved destination: a folder reached through a symbolic
-    // link is the same folder.
-    QHash<QString, QString> madeFrom;
     for (const InputFile &file : files) {
-        ConversionJob job{file.path,
-                          file.path == QLatin1String("-") ? output
-                                                          : mp3DestinationFor(file.path, folderFor(file, output)),
-                          {},
-                          false};
-        const QString key = NativeFiles::withResolvedFolder(job.destination);
-        if (const auto earlier = madeFrom.constFind(key); earlier != madeFrom.constEnd())
-            job.refusal = QStringLiteral("%1 would replace the MP3 made from %2").arg(job.destination, *earlier);
-        else
-            madeFrom.insert(key, file.path);
+        if (file.path == QLatin1String("-")) {
+            jobs.append({file.path, output.folder, {}, false, false});
+            continue;
+        }
+        const std::string source = toNative(file.path).toStdString();
+        const naming::Claim claim =
+            made.claim(source, naming::destinationFor(place, source, toNative(file.subfolder).toStdString()));
+        ConversionJob job{file.path, fromNative(QByteArray::fromStdString(claim.path)), {}, false, false};
+        if (claim.kind == naming::Claim::Clash)
+            job.refusal = QStringLiteral("%1 would replace the MP3 made from %2")
+                              .arg(job.destination, fromNative(QByteArray::fromStdString(claim.earlierSource)));
+        job.exists = claim.kind == naming::Claim::Skip;
         jobs.append(job);
     }
     return jobs;
@@ -42,7 +37,7 @@ QList<ConversionJob> planConversions(const QList<InputFile> &files, const QStrin
 void markUpToDate(QList<ConversionJob> &jobs)
 {
     for (ConversionJob &job : jobs)
-        job.upToDate = job.refusal.isEmpty() && NativeFiles::isAtLeastAsNew(job.destination, job.source);
+        job.upToDate = job.refusal.isEmpty() && !job.exists && NativeFiles::isAtLeastAsNew(job.destination, job.source);
 }
 
 void makeDestinationFolders(QList<ConversionJob> &jobs)

@@ -28,8 +28,10 @@ struct FileEvent {
     // Progress: frames encoded of all (0 when open-ended).
     qint64 framesDone = 0;
     qint64 framesTotal = 0;
-    // Failed: why.
+    // Failed: why. Skipped: true when the MP3 exists and is kept
+    // (--if-exists skip) rather than up to date (--update).
     QString error;
+    bool kept = false;
 
     // Converted, Failed, Skipped and Stopped end a file; nothing follows them.
     bool ends() const { return state != State::Started && state != State::Progress; }

@@ -3,7 +3,8 @@
 #include "FileDescriptor.h"
 #include "FileNames.h"
 #include "FolderExpander.h"
-#include "NativeFiles.h"
+#include "NamePattern.h"
+#include "OutputFolders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,27 +17,6 @@
 using platform::FileNames::fromNative;
 using platform::FileNames::toNative;
 
-namespace {
-
-// The folder of `path` below the first argument it lies in: the expander
-// walks each folder once, for the first argument that reaches it, and names
-// what it finds there by that argument's spelling plus "/".
-QString subfolderOf(const std::string &path, const std::vector<std::string> &arguments)
-{
-    for (const std::string &folder : arguments) {
-        const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
-        if (path.starts_with(prefix)) {
-            const std::string below = path.substr(prefix.size());
-            const std::size_t slash = below.rfind('/');
-            return slash == std::string::npos ? QString()
-                                              : fromNative(QByteArray::fromStdString(below.substr(0, slash)));
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
 InputFiles expandInputFiles(const QStringList &arguments)
 {
     if (arguments == QStringList{QStringLiteral("-")})
@@ -48,7 +28,9 @@ InputFiles expandInputFiles(const QStringList &arguments)
     InputFiles input;
     for (const auto &file : found.files)
         input.files.append({fromNative(QByteArray::fromStdString(file.path)),
-                            file.inFolder ? subfolderOf(file.path, names) : QString()});
+                            file.inFolder
+                                ? fromNative(QByteArray::fromStdString(naming::subfolderBelow(file.path, names)))
+                                : QString()});
     for (const std::string &path : found.skipped)
         input.skipped << fromNative(QByteArray::fromStdString(path));
     return input;
@@ -58,7 +40,8 @@ void placeBelow(QList<InputFile> &files, const QString &base)
 {
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     for (InputFile &file : files) {
-        const QString resolved = NativeFiles::withResolvedFolder(file.path);
+        const QString resolved =
+            fromNative(QByteArray::fromStdString(naming::withResolvedFolder(toNative(file.path).toStdString())));
         if (!resolved.startsWith(prefix))
             continue;
         const QString below = resolved.mid(prefix.size());

@@ -14,10 +14,6 @@ bool makeFolders(const QString &path);
 // The folder `path` with its symbolic links, "." and ".." resolved; empty
 // when it is no folder.
 QString resolvedFolder(const QString &path);
-// `path` with its folder resolved (symbolic links, "." and ".."), the last
-// name kept as it is: two paths name the same file exactly when these agree.
-// A folder that does not exist is only made absolute.
-QString withResolvedFolder(const QString &path);
 // Whether `path` exists and was modified no earlier than `other`.
 bool isAtLeastAsNew(const QString &path, const QString &other);
 // Gives `to` the access and modification times of `from`; false when either fails.

@@ -41,7 +41,9 @@ void ProgressView::show(const FileEvent &event)
         break;
     case FileEvent::State::Progress: progress(event.framesDone, event.framesTotal); break;
     case FileEvent::State::Converted: line(out_, name + " -> " + local(event.output)); break;
-    case FileEvent::State::Skipped: line(out_, name + ": skipped, " + local(event.output) + " is up to date"); break;
+    case FileEvent::State::Skipped:
+        line(out_, name + ": skipped, " + local(event.output) + (event.kept ? " exists" : " is up to date"));
+        break;
     case FileEvent::State::Failed: line(err_, "wavforge-cli: " + name + ": " + local(event.error)); break;
     case FileEvent::State::Stopped: line(err_, "wavforge-cli: " + name + ": stopped, nothing written"); break;
     }

@@ -7,7 +7,7 @@
 // What became of the files of a batch.
 struct BatchCounts {
     int converted = 0;
-    int skipped = 0;  // up to date (--update)
+    int skipped = 0;  // up to date (--update), or kept (--if-exists skip)
     int failed = 0;
     int stopped = 0;     // aborted by an interrupt
     int notStarted = 0;  // never begun: an interrupt came first

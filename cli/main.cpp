@@ -80,9 +80,10 @@ QList<QByteArray> rawArguments(int argc, char **argv)
 }
 
 // The jobs of this shard's files (named, listed and found in folders), or
-// the exit status when there are none. Whether a file would replace another
-// one's MP3 is decided on the whole list, which every shard sees alike, so
-// that the outcome does not depend on how the list is split.
+// the exit status when there are none. Names, and whether a file would
+// replace another one's MP3, are decided on the whole list, which every
+// shard sees alike, so that the outcome does not depend on how the list is
+// split.
 // `toFolder`: `output` is the folder to make first, where names resolve.
 std::variant<QList<ConversionJob>, int> plannedJobs(const CliOptions &options, const QString &output, bool toFolder)
 {
@@ -113,7 +114,7 @@ std::variant<QList<ConversionJob>, int> plannedJobs(const CliOptions &options, c
                             .arg(input.files.size()));
     if (toFolder && !NativeFiles::makeFolders(output))
         return complain(QStringLiteral("cannot create the folder %1").arg(output));
-    const QList<ConversionJob> jobs = planConversions(input.files, output);
+    const QList<ConversionJob> jobs = planConversions(input.files, {output, options.namePattern, options.ifExists});
     if (!options.shard)
         return jobs;
     QList<ConversionJob> share = options.shard->of(jobs);

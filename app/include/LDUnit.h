@@ -22,6 +22,7 @@ class MainForm;
 class FileList;
 class FileIntake;
 class BatchConversion;
+class OutputDialog;
 
 extern TSettingsRecord config;
 
@@ -39,7 +40,8 @@ public:
     ~Tmain() override;
 
     TGogoTea &gogo() const { return *gogo_; }
-    // The translation component: the window's 27 caption keys, separator ",".
+    // The translation component: the window's 28 caption keys and
+    // the output dialog's 16, separator ",".
     TLanguage &Language1() const { return *Language1_; }
     // The URL launcher the Help menu's links go through.
     TpvlUrl &url() const { return *url_; }
@@ -57,6 +59,8 @@ public:
 
     // The options dialog that setpanel shows; the caller keeps it alive.
     void setSettingsWindow(QWidget *settings);
+    // The output dialog of the Options menu's "Output...", the window's own.
+    OutputDialog &outputDialog() const { return *output_; }
 
     QString HelpFile;
     int HelpContext = 1000;
@@ -74,6 +78,7 @@ public slots:
     void Cancel();
     void setpanel();
     void Language2Click();
+    void showOutputDialog();
     void Contents1Click();
     void HomePage1Click();
     void SonaroMP3Recorder1Click();
@@ -104,6 +109,7 @@ private:
     FileIntake *intake_;
     std::unique_ptr<platform::DesktopSession> desktop_;
     std::unique_ptr<BatchConversion> batch_;
+    std::unique_ptr<OutputDialog> output_;
     FileChooser chooseFiles_;
     QWidget *settings_ = nullptr;
 };

@@ -29,8 +29,19 @@ QString wholeList(const QString &heading, const QStringList &lines)
 void show(QWidget *parent, const QString &heading, const QStringList &shown, const QStringList &whole,
           const QString &caption, platform::MessageIcon icon)
 {
-    const QString text = summary(heading, shown);
-    const QString details = wholeList(heading, whole);
+    show(parent, {{heading, shown, whole}}, caption, icon);
+}
+
+void show(QWidget *parent, const QList<Section> &sections, const QString &caption, platform::MessageIcon icon)
+{
+    QStringList texts;
+    QStringList wholes;
+    for (const Section &section : sections) {
+        texts << summary(section.heading, section.shown);
+        wholes << wholeList(section.heading, section.whole);
+    }
+    const QString text = texts.join(QStringLiteral("\n\n"));
+    const QString details = wholes.join(QStringLiteral("\n\n"));
     auto &boxes = platform::MessageBoxes::current();
     if (details == text)
         boxes.show(parent, text, caption, icon, platform::MessageButtons::Ok);

@@ -33,6 +33,7 @@ FileIntake::Outcome FileIntake::read(const QStringList &names, const RowSink &si
             break;
         int error = 0;
         if (std::optional<FileRow> row = FileList::read(source.path, error)) {
+            row->subfolder = source.subfolder;
             slice << std::move(*row);
             if (slice.size() >= sliceRows || std::chrono::steady_clock::now() - sliceStart >= sliceAge)
                 handOn();

@@ -13,6 +13,7 @@
 namespace {
 
 enum Column { FileColumn, FormatColumn, PathColumn, LengthColumn, SizeColumn };
+constexpr int subfolderRole = Qt::UserRole;
 
 // Bytes past the end of a short file, or past a failed read, are missing.
 QByteArray readStart(int fd, int count)
@@ -50,8 +51,12 @@ std::optional<FileRow> FileList::read(const QString &path, int &error)
     const int fd = file.fd.get();
     const auto header = WavSummary::Header::of(readStart(fd, WavSummary::headerSize), fd);
     const qsizetype slash = path.lastIndexOf(u'/');
-    return FileRow{path.mid(slash + 1), WavSummary::formatText(header), path.left(slash + 1),
-                   WavSummary::lengthText(header), WavSummary::sizeText(sizeOf(fd))};
+    return FileRow{path.mid(slash + 1),
+                   WavSummary::formatText(header),
+                   path.left(slash + 1),
+                   WavSummary::lengthText(header),
+                   WavSummary::sizeText(sizeOf(fd)),
+                   {}};
 }
 
 void FileList::add(const QStringList &paths)
@@ -76,6 +81,7 @@ void FileList::append(const QList<FileRow> &rows)
         item->setText(PathColumn, row.folder);
         item->setText(LengthColumn, row.length);
         item->setText(SizeColumn, row.size);
+        item->setData(FileColumn, subfolderRole, row.subfolder);
         items << item;
     }
     // One insertion for the lot: the view lays out once.
@@ -106,6 +112,19 @@ QString FileList::sourcePath(int row) const
 {
     const QTreeWidgetItem *item = view_.topLevelItem(row);
     return item->text(PathColumn) + item->text(FileColumn);
+}
+
+QString FileList::subfolder(int row) const
+{
+    return view_.topLevelItem(row)->data(FileColumn, subfolderRole).toString();
+}
+
+int FileList::currentRow() const
+{
+    const QList<QTreeWidgetItem *> selected = view_.selectedItems();
+    if (!selected.isEmpty())
+        return view_.indexOfTopLevelItem(selected.first());
+    return isEmpty() ? -1 : 0;
 }
 
 void FileList::removeTop()

@@ -1,8 +1,9 @@
 #pragma once
 
 // The file list: the rows of the list view `files`, which are also the
-// batch's queue. A row carries only its texts; the source path of a row is its
-// Path text followed by its caption.
+// batch's queue. A row carries its texts and the folder it was found in below
+// the folder the user added; the source path of a row is its Path text
+// followed by its caption.
 
 #include <QList>
 #include <QStringList>
@@ -19,6 +20,7 @@ struct FileRow {
     QString folder;
     QString length;
     QString size;
+    QString subfolder;  // where it was found below a folder that was added ("a/b"), or empty
 };
 
 // The framework's file-open error: `error` is the errno of the open, 0 for a
@@ -47,6 +49,10 @@ public:
     bool isEmpty() const;
     int count() const;
     QString sourcePath(int row) const;
+    // Where the row's file lies below the folder it was added with ("a/b"); empty for a file added alone.
+    QString subfolder(int row) const;
+    // The selected row, or the first when none is selected; -1 for an empty list.
+    int currentRow() const;
     // Removes the top row only; the selection of the others stays.
     void removeTop();
 

@@ -11,6 +11,7 @@
 #include "MainLayout.h"
 #include "MenuBarKeys.h"
 #include "OpenDialog.h"
+#include "OutputDialog.h"
 #include "Startup.h"
 #include "StatusPanels.h"
 #include "WavSources.h"
@@ -47,7 +48,8 @@ void setFormProperties(TGogoTea &gogo)
                           TGogoTea::_USE_SPC1, TGogoTea::_USE_SPC2});
 }
 
-// The caption keys the form stores for `Language1`, in their order.
+// The caption keys the form stores for `Language1`, in their order, and
+// after them those of the output dialog.
 void setFormProperties(TLanguage &language)
 {
     language.SetProperties({
@@ -69,6 +71,7 @@ void setFormProperties(TLanguage &language)
         QStringLiteral("main.stopconversion1.caption"),
         QStringLiteral("main.configure1.caption"),
         QStringLiteral("main.language2.caption"),
+        QStringLiteral("main.output1.caption"),
         QStringLiteral("main.contents1.caption"),
         QStringLiteral("main.homepage1.caption"),
         QStringLiteral("main.echsupport1.caption"),
@@ -78,6 +81,23 @@ void setFormProperties(TLanguage &language)
         QStringLiteral("main.deletefile1.caption"),
         QStringLiteral("main.clearall1.caption"),
         QStringLiteral("main.convert1.caption"),
+        // The output dialog, found by its form name.
+        QStringLiteral("outputdlg.caption"),
+        QStringLiteral("outputdlg.groupbox1.caption"),
+        QStringLiteral("outputdlg.radiobutton1.caption"),
+        QStringLiteral("outputdlg.radiobutton2.caption"),
+        QStringLiteral("outputdlg.button3.caption"),
+        QStringLiteral("outputdlg.checkbox1.caption"),
+        QStringLiteral("outputdlg.groupbox2.caption"),
+        QStringLiteral("outputdlg.label3.caption"),
+        QStringLiteral("outputdlg.label4.caption"),
+        QStringLiteral("outputdlg.groupbox3.caption"),
+        QStringLiteral("outputdlg.radiobutton3.caption"),
+        QStringLiteral("outputdlg.radiobutton4.caption"),
+        QStringLiteral("outputdlg.radiobutton5.caption"),
+        QStringLiteral("outputdlg.button1.caption"),
+        QStringLiteral("outputdlg.button2.caption"),
+        QStringLiteral("outputdlg.button4.caption"),
     });
     language.SetSeparator(QStringLiteral(","));
 }
@@ -155,8 +175,14 @@ Tmain::Tmain(QWidget *parent)
     intake_->setObjectName(QStringLiteral("intake"));
     desktop_ = std::make_unique<platform::DesktopSession>(platform::DesktopIdentity{
         QStringLiteral("org.wavforge.Wavforge"), applicationTitle, QStringLiteral("wavforge")});
-    batch_ =
-        std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this, *desktop_);
+    batch_ = std::make_unique<BatchConversion>(*files_, *gogo_, *form_->progressBar, *form_->statusPanels, *this,
+                                               *desktop_, config.output);
+    output_ = std::make_unique<OutputDialog>(config.output, [this]() -> std::optional<OutputDialog::Example> {
+        const int row = files_->currentRow();
+        if (row < 0)
+            return std::nullopt;
+        return OutputDialog::Example{files_->sourcePath(row), files_->subfolder(row)};
+    });
     bindHandlers();
     new MenuBarKeys(*menuBar());
     platform::ComponentTree::addWindow(this);
@@ -187,6 +213,7 @@ void Tmain::bindHandlers()
     bindCommand(*this, f.stopAction, &QAction::triggered, &Tmain::Cancel);
     bindCommand(*this, f.configureAction, &QAction::triggered, &Tmain::setpanel);
     bindCommand(*this, f.languageAction, &QAction::triggered, &Tmain::Language2Click);
+    bindCommand(*this, f.outputAction, &QAction::triggered, &Tmain::showOutputDialog);
     bindCommand(*this, f.contentsAction, &QAction::triggered, &Tmain::Contents1Click);
     bindCommand(*this, f.homePageAction, &QAction::triggered, &Tmain::HomePage1Click);
     bindCommand(*this, f.techSupportAction, &QAction::triggered, &Tmain::echSupport1Click);
@@ -302,6 +329,11 @@ void Tmain::setpanel()
 void Tmain::Language2Click()
 {
     showBeside(qobject_cast<QWidget *>(platform::ComponentTree::window(QStringLiteral("langdlg"))));
+}
+
+void Tmain::showOutputDialog()
+{
+    showBeside(output_.get());
 }
 
 void Tmain::Contents1Click()

@@ -137,6 +137,7 @@ void MainForm::createMenus(QMainWindow &window)
     SideBarMenu &options = *addDropDown(bar, "Options1", QStringLiteral("Options"), window);
     configureAction = addItem(options, "Configure1", QStringLiteral("Configure..."), window);
     languageAction = addItem(options, "Language2", QStringLiteral("Language..."), window);
+    outputAction = addItem(options, "Output1", QStringLiteral("Output..."), window);
 
     SideBarMenu &help = *addDropDown(bar, "Help1", QStringLiteral("Help"), window);
     contentsAction = addItem(help, "Contents1", QStringLiteral("Contents"), window);

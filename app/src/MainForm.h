@@ -31,7 +31,7 @@ public:
     // Action
     QAction *convertAction, *stopAction;
     // Options
-    QAction *configureAction, *languageAction;
+    QAction *configureAction, *languageAction, *outputAction;
     // Help, and its products submenu
     QAction *contentsAction, *homePageAction, *techSupportAction, *recorderAction, *wavforgeAction, *aboutAction;
     // Popup

@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "FolderExpander.h"
+#include "NamePattern.h"
 
 #include <QFile>
 
@@ -24,7 +25,10 @@ Expansion expand(const QStringList &names)
     Expansion expansion;
     for (const auto &file : found.files)
         expansion.sources.push_back(
-            {platform::FileNames::fromNative(QByteArray::fromStdString(file.path)), file.inFolder});
+            {platform::FileNames::fromNative(QByteArray::fromStdString(file.path)), file.inFolder,
+             file.inFolder
+                 ? platform::FileNames::fromNative(QByteArray::fromStdString(naming::subfolderBelow(file.path, native)))
+                 : QString()});
     for (const std::string &path : found.skipped)
         expansion.skipped << platform::FileNames::fromNative(QByteArray::fromStdString(path));
     return expansion;

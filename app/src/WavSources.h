@@ -16,6 +16,7 @@ namespace WavSources {
 struct Source {
     QString path;
     bool inFolder = false;  // found in a folder rather than named
+    QString subfolder;      // where, below the folder named ("a/b"), or empty
 };
 
 struct Expansion {

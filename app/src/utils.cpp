@@ -1,9 +1,12 @@
 #include "utils.h"
 
+#include "FileNames.h"
 #include "MessageBoxes.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "Startup.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +39,49 @@ void warn(const QString &reason, const QString &consequence)
                                            platform::MessageIcon::Warning, platform::MessageButtons::Ok);
 }
 
+bool isFolder(const QString &path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::stat(platform::FileNames::toNative(path).constData(), &status) == 0
+           && S_ISDIR(status.st_mode);
+}
+
+OutputSettings readOutput(const platform::Registry &registry)
+{
+    OutputSettings output;
+    output.toFolder = readNumber(registry, QStringLiteral("outputtofolder"), 0) != 0;
+    output.folder = readText(registry, QStringLiteral("outputfolder"));
+    output.keepStructure = readNumber(registry, QStringLiteral("keepfolders"), 0) != 0;
+    if (registry.valueExists(QStringLiteral("namepattern")))
+        output.pattern = readText(registry, QStringLiteral("namepattern"));
+    const int32_t ifExists = readNumber(registry, QStringLiteral("ifexists"), OutputSettings::Replace);
+    if (ifExists >= OutputSettings::Replace && ifExists <= OutputSettings::KeepBoth)
+        output.ifExists = OutputSettings::IfExists(ifExists);
+    if (output.pattern.isEmpty())
+        output.pattern = OutputSettings().pattern;
+    // A folder gone since (an unplugged drive, say): beside the WAVs rather
+    // than a batch of failures; the folder stays filled in for the dialog.
+    if (output.toFolder && !isFolder(output.folder)) {
+        output.toFolder = false;
+        platform::MessageBoxes::current().show(
+            nullptr,
+            QStringLiteral("The output folder \"%1\" does not exist.\n\nThe MP3 files are written beside the WAV "
+                           "files until another folder is chosen.")
+                .arg(output.folder),
+            applicationTitle, platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+    }
+    return output;
+}
+
+void writeOutput(platform::Registry &registry, const OutputSettings &output)
+{
+    registry.writeInteger(QStringLiteral("outputtofolder"), output.toFolder ? 1 : 0);
+    registry.writeString(QStringLiteral("outputfolder"), output.folder);
+    registry.writeInteger(QStringLiteral("keepfolders"), output.keepStructure ? 1 : 0);
+    registry.writeString(QStringLiteral("namepattern"), output.pattern);
+    registry.writeInteger(QStringLiteral("ifexists"), output.ifExists);
+}
+
 }  // namespace
 
 void LoadSettings(TSettingsRecord &config)
@@ -60,6 +106,7 @@ void LoadSettings(TSettingsRecord &config)
         registry.valueExists(QStringLiteral("bps")) ? readNumber(registry, QStringLiteral("language"), 999) : 999;
     // Only read: an administrator or a user who wants fewer threads stores it.
     config.processors = readNumber(registry, QStringLiteral("processors"), 0);
+    config.output = readOutput(registry);
     registry.closeKey();
 }
 
@@ -74,6 +121,7 @@ void SaveSettings(const TSettingsRecord &config)
         registry.writeInteger(QStringLiteral("samplerate"), config.samplerate);
         registry.writeString(QStringLiteral("path"), config.path);
         registry.writeInteger(QStringLiteral("language"), config.language);
+        writeOutput(registry, config.output);
     } catch (const platform::RegistryError &error) {
         // The first value that cannot be written ends the save: one box.
         warn(QString::fromUtf8(error.what()), QStringLiteral("The settings were not saved."));

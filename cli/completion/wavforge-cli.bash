@@ -33,6 +33,10 @@ _wavforge_cli()
             COMPREPLY=($(compgen -W 'human json' -- "$cur"))
             return
             ;;
+        --if-exists)
+            COMPREPLY=($(compgen -W 'replace skip keep-both' -- "$cur"))
+            return
+            ;;
         --units)
             COMPREPLY=($(compgen -W 'none mmx 3dnow sse 3dnow-ext spc1 spc2' -- "$cur"))
             return
@@ -49,7 +53,7 @@ _wavforge_cli()
             _filedir -d
             return
             ;;
-        --threads | --shard | --ext-filter | --ms-setting | \
+        --threads | --shard | --name | --ext-filter | --ms-setting | \
             --tt | --ta | --tl | --ty | --tn | --tg | --tc)
             return
             ;;

@@ -1,14 +1,13 @@
 #include "Id3Tag.h"
 
 #include "GogoError.h"
+#include "Id3Chunk.h"
 #include "gogo.h"
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/id3v2tag.h>
-#include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tfile.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 
@@ -29,15 +28,6 @@ constexpr const char *kPeakField = "REPLAYGAIN_TRACK_PEAK";
 constexpr double kMaxGainDb = 99.99;
 constexpr std::size_t kHeaderSize = 10;
 
-// TagLib reads an ID3v2 tag only out of a file: this one is the chunk's bytes.
-class TagBytes final : public TagLib::File {
-public:
-    explicit TagBytes(TagLib::IOStream *stream) : TagLib::File(stream) {}
-    TagLib::Tag *tag() const override { return nullptr; }
-    TagLib::AudioProperties *audioProperties() const override { return nullptr; }
-    bool save() override { return false; }
-};
-
 String utf8(const std::string &text)
 {
     return {text, String::UTF8};
@@ -45,11 +35,7 @@ String utf8(const std::string &text)
 
 TagLib::PropertyMap mergedFields(const TagLib::PropertyMap &chunk, const TagSources &sources)
 {
-    TagLib::PropertyMap fields = chunk;
-    for (const auto &[key, text] : sources.wav.fields) {
-        if (!fields.contains(utf8(key)))
-            fields.insert(utf8(key), TagLib::StringList(utf8(text)));
-    }
+    TagLib::PropertyMap fields = carriedFields(chunk, sources.wav.fields);
     for (const auto &[key, text] : sources.overrides) {
         if (text.empty())
             fields.erase(utf8(key));
@@ -128,16 +114,8 @@ void setUserText(ID3v2::Tag &tag, const char *description, const std::string &va
 
 }  // namespace
 
-struct Id3Tag::Frames {
-    explicit Frames(const std::vector<unsigned char> &chunk)
-        : stream(ByteVector(reinterpret_cast<const char *>(chunk.data()), static_cast<unsigned int>(chunk.size())))
-        , file(&stream)
-        , tag(&file, 0)
-    {}
-
-    TagLib::ByteVectorStream stream;
-    TagBytes file;
-    ID3v2::Tag tag;
+struct Id3Tag::Frames : Id3Chunk {
+    using Id3Chunk::Id3Chunk;
 };
 
 std::unique_ptr<Id3Tag> Id3Tag::compose(const TagSources &sources, bool withReplayGain)

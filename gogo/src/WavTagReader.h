@@ -1,16 +1,11 @@
 #pragma once
 
 #include "FileSource.h"
+#include "WavTagFields.h"
 
-#include <map>
-#include <string>
 #include <vector>
 
 namespace gogo {
-
-// Text fields under TagLib's property names (TITLE, ARTIST, ALBUM, DATE,
-// TRACKNUMBER, GENRE, COMMENT, COPYRIGHT, ENGINEER, ENCODEDBY), in UTF-8.
-using TagFields = std::map<std::string, std::string>;
 
 // What a WAV says about itself in its tag chunks.
 struct WavTags {

@@ -6,6 +6,7 @@
 #include "BatchConversion.h"
 #include "FileListView.h"
 #include "GogoTea.h"
+#include "OutputPlace.h"
 #include "gogo_double.h"
 
 #include <QDir>
@@ -302,7 +303,7 @@ TEST(DestinationPath, ReplacesTheExtensionOfTheFileName)
         {"/music/.wav", "/music/.mp3"},
     };
     for (const auto &[source, destination] : cases)
-        EXPECT_EQ(BatchConversion::destinationPath(QString::fromUtf8(source)), QString::fromUtf8(destination));
+        EXPECT_EQ(plannedMp3({}, QString::fromUtf8(source), {}), QString::fromUtf8(destination));
 }
 
 }  // namespace

@@ -9,14 +9,21 @@
 #include "GogoTea.h"
 #include "MessageBoxes.h"
 #include "Mp3Decoder.h"
+#include "OutputDialog.h"
+#include "OutputPlace.h"
+#include "TagReader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -118,6 +125,71 @@ TEST_F(EndToEnd, FailedFilesAreListedWithTheirCauseAfterTheBatch)
     EXPECT_EQ(QFile::permissions(protectedMp3) & QFileDevice::WriteOwner, 0);
 }
 
+// Chosen in the output dialog as a user chooses: a folder, its structure kept,
+// names from the tags, both kept where an MP3 exists; then a dropped folder
+// and a file added alone.
+TEST_F(EndToEnd, ABatchGoesToTheChosenFolderNamedFromItsTags)
+{
+    const QString music = folderPath() + QStringLiteral("/Music");
+    const QString out = folderPath() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(music + QStringLiteral("/Live")));
+    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/Live/Nina")));
+    const std::vector<std::pair<std::string, std::string>> sinnerman{
+        {"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}};
+    gogotest::writeFile((music + QStringLiteral("/Live/take.wav")).toStdString(),
+                        gogotest::taggedToneWav(sinnerman, 22050));
+    gogotest::writeFile((music + QStringLiteral("/untagged.wav")).toStdString(),
+                        gogotest::toneWav({2, 44100, 16}, 22050, 440.0));
+    const QString single = file(QStringLiteral("single.wav"), gogotest::taggedToneWav(sinnerman, 22050));
+    const QString earlier = out + QStringLiteral("/Live/Nina/07 Sinnerman.mp3");
+    gogotest::writeFile(earlier.toStdString(), {'o', 'l', 'd'});
+
+    click("Output1");
+    OutputDialog &dialog = window->outputDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.folderButton->click();
+    dialog.folderEdit->setText(out);
+    dialog.keepStructureBox->click();
+    dialog.patternEdit->setText(QStringLiteral("{artist}/{track} {title}"));
+    dialog.keepBothButton->click();
+    dialog.okButton->click();
+    EXPECT_FALSE(dialog.isVisible());
+
+    window->addNames({music, single});
+    window->gogo().SetPriority(ThreadPriorities::tpNormal);
+    click("ToolButton4");
+    ASSERT_TRUE(waitUntil([&] { return panel(0) == u"Conversion compleate"; })) << panel(0).toStdString();
+    EXPECT_TRUE(shownBoxes().empty());
+
+    EXPECT_EQ(gogotest::readFile(earlier.toStdString()), (gogotest::Bytes{'o', 'l', 'd'}));
+    for (const char *made :
+         {"/Live/Nina/07 Sinnerman (2).mp3", "/untagged/untagged untagged.mp3", "/Nina/07 Sinnerman.mp3"}) {
+        const std::string mp3 = (out + QLatin1String(made)).toStdString();
+        EXPECT_GT(gogotest::decodeMp3(gogotest::readFile(mp3)).frames(), 0) << made;
+    }
+    EXPECT_EQ(gogotest::readId3((out + QStringLiteral("/Nina/07 Sinnerman.mp3")).toStdString())["TIT2"].substr(0, 10),
+              "Sinnerman|");
+    EXPECT_EQ(QDir(music).entryList({QStringLiteral("*.mp3")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(music + QStringLiteral("/Live")).entryList({QStringLiteral("*.mp3")}, QDir::Files), QStringList());
+}
+
+// The library reads INFO through TagLib too, and goes when its window goes;
+// the names of the next window's batch are still read from the tags.
+TEST_F(EndToEnd, TagsNameFilesAfterTheLibraryThatReadThemLastIsGone)
+{
+    chosen << file(QStringLiteral("take.wav"), gogotest::taggedToneWav({{"INAM", "Sinnerman"}}, 22050));
+    const OutputSettings byTitle{false, {}, false, QStringLiteral("{title}"), OutputSettings::Replace};
+    const QString named = folderPath() + QStringLiteral("/Sinnerman.mp3");
+    EXPECT_EQ(plannedMp3(byTitle, chosen[0], {}), named);
+    click("ToolButton1");
+    window->gogo().SetPriority(ThreadPriorities::tpNormal);
+    click("ToolButton4");
+    ASSERT_TRUE(waitUntil([&] { return panel(0) == u"Conversion compleate"; })) << panel(0).toStdString();
+    window.reset();  // the library unloaded
+    window = std::make_unique<Tmain>();
+    EXPECT_EQ(plannedMp3(byTitle, chosen[0], {}), named);
+}
+
 // A hundred failures, the first with a long name, in the real box: ten lines
 // and "and 90 more", the long name cut short, every failure in the details,
 // and the box on the screen with its OK button, details open or not.
@@ -191,6 +263,34 @@ TEST_F(EndToEnd, AHundredFailuresFitTheScreenInOneBox)
         EXPECT_TRUE(seen.screen.contains(seen.okButtons[open])) << "details open " << open;
     }
     EXPECT_GT(seen.boxes[1].height(), seen.boxes[0].height()) << "the details did not open";
+}
+
+// Skipped files are capped in the box as failures are: ten, "and 2 more",
+// and every one with its MP3 in the details.
+TEST_F(EndToEnd, ManySkippedFilesAreCappedInTheBox)
+{
+    const gogotest::Bytes tone = gogotest::toneWav({1, 8000, 16}, 80, 440.0);
+    for (int i = 0; i < 12; ++i) {
+        chosen << file(QStringLiteral("s%1.wav").arg(i, 2, 10, QChar(u'0')), tone);
+        gogotest::writeFile((chosen.last().chopped(4) + QStringLiteral(".mp3")).toStdString(), {'o', 'l', 'd'});
+    }
+    config.output.ifExists = OutputSettings::Skip;
+    click("ToolButton1");
+    click("ToolButton4");
+    ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
+
+    const QStringList lines = shownBoxes()[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 13) << shownBoxes()[0].text.toStdString();
+    EXPECT_EQ(lines.first(2), (QStringList{"These files were skipped, as their MP3 exists:", ""}));
+    EXPECT_EQ(lines[2], chosen[0] + QStringLiteral(": ") + chosen[0].chopped(4) + QStringLiteral(".mp3"));
+    EXPECT_EQ(lines.last(), QStringLiteral("and 2 more"));
+    const QString details = (**boxes).details()[0];
+    for (const QString &path : chosen) {
+        EXPECT_TRUE(details.contains(path + QStringLiteral(": ") + path.chopped(4) + QStringLiteral(".mp3")))
+            << path.toStdString();
+        EXPECT_EQ(gogotest::readFile((path.chopped(4) + QStringLiteral(".mp3")).toStdString()),
+                  (gogotest::Bytes{'o', 'l', 'd'}));
+    }
 }
 
 const QString kPortalHandle = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
@@ -350,6 +450,43 @@ TEST_F(EndToEndOnTheDesktop, TheNotificationCountsConvertedAndFailedFilesOnly)
     EXPECT_EQ(shownBoxes()[0].text,
               QStringLiteral("These files were not converted:\n\n%1: cannot create the output file: write-protected")
                   .arg(chosen[2]));
+}
+
+// Skipped and failed before its encode, the batch goes on; the end says
+// where the MP3s went, and counts the skipped file apart.
+TEST_F(EndToEndOnTheDesktop, SkippedFilesAreToldApartAndTheFolderIsNamed)
+{
+    const QString out = folderPath() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/There")));
+    gogotest::writeFile((out + QStringLiteral("/blocked")).toStdString(), {'f'});  // a file where a folder goes
+    gogotest::writeFile((out + QStringLiteral("/There/b.mp3")).toStdString(), {'o', 'l', 'd'});
+    chosen << file(QStringLiteral("a.wav"), gogotest::taggedToneWav({{"INAM", "blocked"}}, 22050))
+           << file(QStringLiteral("b.wav"), gogotest::taggedToneWav({{"INAM", "There"}}, 22050))
+           << file(QStringLiteral("c.wav"), gogotest::taggedToneWav({{"INAM", "New"}}, 22050));
+    config.output = {true, out, false, QStringLiteral("{title}/{name}"), OutputSettings::Skip};
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
+    convert();
+
+    ASSERT_TRUE(waitUntil([&] { return !shownBoxes().empty(); }));
+    EXPECT_EQ(shownBoxes()[0].text,
+              QStringLiteral("The MP3 files are in %1\n\nThese files were not converted:\n\n%2: cannot write into "
+                             "the folder %1/blocked/: Not a directory\n\nThese files were skipped, as their MP3 "
+                             "exists:\n\n%3: %1/There/b.mp3")
+                  .arg(out, chosen[0], chosen[1]));
+    EXPECT_EQ(panel(0), QStringLiteral("Conversion compleate"));
+    EXPECT_EQ(gogotest::readFile((out + QStringLiteral("/There/b.mp3")).toStdString()),
+              (gogotest::Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/New/c.mp3")));
+    const auto notify = [&] {
+        return std::find_if(calls.begin(), calls.end(),
+                            [](const QDBusMessage &call) { return call.member() == u"Notify"; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return notify() != calls.end(); }));
+    EXPECT_EQ(notify()->arguments().at(4).toString(),
+              QStringLiteral("1 converted, 1 failed, 1 skipped\nThe MP3 files are in %1").arg(out));
 }
 
 }  // namespace

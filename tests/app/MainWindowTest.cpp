@@ -73,6 +73,7 @@ TEST_F(MainWindow, CaptionsAsTheFormSaysThroughTheComponentTree)
         {"main.options1.caption", "Options"},
         {"main.configure1.caption", "Configure..."},
         {"main.language2.caption", "Language..."},
+        {"main.output1.caption", "Output..."},
         {"main.help1.caption", "Help"},
         {"main.contents1.caption", "Contents"},
         {"main.homepage1.caption", "Home Page"},

@@ -198,6 +198,59 @@ TEST_F(StoredSettings, AnUnusableHiveReadsAsMissingAndIsToldOnce)
     }
 }
 
+// The output choice: stored as its own values, read back as saved; values of
+// another type or out of range read as the default, which is the MP3 beside
+// the WAV under the WAV's name, replaced.
+TEST_F(StoredSettings, TheOutputChoiceIsStoredWithTheRest)
+{
+    setFileContent(hivePath(), hive(allValues));
+    TSettingsRecord record = loaded();
+    EXPECT_EQ(record.output, OutputSettings());
+    const QString folder = path(QStringLiteral("mp3s"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    record.output = {true, folder, true, QStringLiteral("{artist}/{title}"), OutputSettings::KeepBoth};
+    SaveSettings(record);
+    EXPECT_EQ(loaded(), record);
+
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKey(settingsKey, false));
+    EXPECT_EQ(registry.readInteger(QStringLiteral("outputtofolder")), 1);
+    EXPECT_EQ(registry.readString(QStringLiteral("outputfolder")), folder);
+    EXPECT_EQ(registry.readInteger(QStringLiteral("keepfolders")), 1);
+    EXPECT_EQ(registry.readString(QStringLiteral("namepattern")), QStringLiteral("{artist}/{title}"));
+    EXPECT_EQ(registry.readInteger(QStringLiteral("ifexists")), 2);
+    registry.closeKey();
+
+    setFileContent(hivePath(), hive(allValues
+                                    + "\"ifexists\"=dword:00000007\r\n\"namepattern\"=\"\"\r\n"
+                                      "\"keepfolders\"=\"1\"\r\n"));
+    EXPECT_EQ(loaded().output, OutputSettings());
+}
+
+// A chosen folder that is gone at start: one warning, and the MP3s go beside
+// the WAVs; the folder stays filled in for the dialog.
+TEST_F(StoredSettings, AVanishedOutputFolderFallsBackBesideTheWavWithOneWarning)
+{
+    const QString gone = path(QStringLiteral("unplugged"));
+    setFileContent(hivePath(), hive(allValues + "\"outputtofolder\"=dword:00000001\r\n\"outputfolder\"=\""
+                                    + QFile::encodeName(gone) + "\"\r\n\"namepattern\"=\"{title}\"\r\n"));
+    InstalledRecordingMessageBoxes boxes;
+    const TSettingsRecord record = loaded();
+    EXPECT_FALSE(record.output.toFolder);
+    EXPECT_EQ(record.output.folder, gone);
+    EXPECT_EQ(record.output.pattern, QStringLiteral("{title}"));
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(boxes->boxes()[0].text, QStringLiteral("The output folder \"%1\" does not exist.\n\nThe MP3 files are "
+                                                     "written beside the WAV files until another folder is chosen.")
+                                          .arg(gone));
+
+    // Back again: taken without a word.
+    ASSERT_TRUE(QDir().mkdir(gone));
+    EXPECT_TRUE(loaded().output.toFolder);
+    EXPECT_EQ(boxes->boxes().size(), 1u);
+}
+
 TEST_F(StoredSettings, SaveWithoutTheKeyWritesNothing)
 {
     SaveSettings(TSettingsRecord{QStringLiteral("/x/"), 1, true, 2, 3});

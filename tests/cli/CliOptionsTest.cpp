@@ -1,6 +1,6 @@
 #include "CliOptions.h"
 #include "ConversionJobs.h"
-#include "OutputNaming.h"
+#include "NamePattern.h"
 #include "gogo.h"
 
 #include <QDir>
@@ -69,6 +69,50 @@ TEST(CliOptions, ReadsWhatGoesIntoTheMp3BesidesTheAudio)
     EXPECT_TRUE(defaults.options.replayGain);
     EXPECT_FALSE(defaults.options.preserveTime);
     EXPECT_TRUE(defaults.options.tagFields.empty());
+}
+
+TEST(CliOptions, ReadsTheNameAndWhatToDoWhenTheMp3Exists)
+{
+    const CliParseResult r = parse({"--name", "{artist}/{title}", "--if-exists", "keep-both", "a.wav"});
+    ASSERT_EQ(r.error, QString());
+    EXPECT_EQ(r.options.namePattern, QStringLiteral("{artist}/{title}"));
+    EXPECT_EQ(r.options.ifExists, naming::IfExists::KeepBoth);
+    const CliParseResult defaults = parse({"a.wav"});
+    EXPECT_EQ(defaults.options.namePattern, QStringLiteral("{name}"));
+    EXPECT_EQ(defaults.options.ifExists, naming::IfExists::Replace);
+
+    const struct {
+        QStringList arguments;
+        const char *error;
+    } refused[] = {
+        {{"--if-exists", "never", "a.wav"}, "--if-exists must be one of replace, skip, keep-both, not \"never\""},
+        {{"--name", "", "a.wav"}, "--name needs a file name after its last /, not \"\""},
+        {{"--name", "{artist}/", "a.wav"}, "--name needs a file name after its last /, not \"{artist}/\""},
+        {{"--shard", "1/2", "--if-exists", "keep-both", "a.wav"}, "--if-exists keep-both cannot be used with --shard"},
+    };
+    for (const auto &c : refused)
+        EXPECT_EQ(parse(c.arguments).error, QString::fromUtf8(c.error)) << c.error;
+}
+
+// With --if-exists, an MP3 already there is skipped or kept beside the new one.
+TEST(ConversionJobs, TreatAnExistingMp3AsTheOptionSays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath("x.mp3"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QList<InputFile> files = named({dir.filePath("x.wav"), dir.filePath("y.wav")});
+
+    const QList<ConversionJob> skipped = planConversions(files, {{}, "{name}", naming::IfExists::Skip});
+    EXPECT_TRUE(skipped[0].exists);
+    EXPECT_FALSE(skipped[0].needsEncode());
+    EXPECT_TRUE(skipped[1].needsEncode());
+
+    const QList<ConversionJob> both = planConversions(files, {{}, "{name}", naming::IfExists::KeepBoth});
+    EXPECT_EQ(both[0].destination, dir.filePath("x (2).mp3"));
+    EXPECT_TRUE(both[0].needsEncode());
+    EXPECT_EQ(both[1].destination, dir.filePath("y.mp3"));
 }
 
 TEST(CliOptions, DefaultsLeaveTheComponentAlone)
@@ -236,12 +280,12 @@ TEST(OutputNaming, ReplacesTheExtensionOfTheFileName)
         {"rel/a.wav", "out", "out/a.mp3"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(mp3DestinationFor(c.source, c.folder), QString::fromUtf8(c.expected)) << c.source;
+        EXPECT_EQ(naming::destinationFor({c.folder, false, "{name}"}, c.source, {}), c.expected) << c.source;
 }
 
 TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
 {
-    const QList<ConversionJob> jobs = planConversions(named({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}), QString());
+    const QList<ConversionJob> jobs = planConversions(named({"d/x.wav", "d/x.WAV", "e/x.wav", "d/y.wav"}), {});
     ASSERT_EQ(jobs.size(), 4);
     EXPECT_EQ(jobs[0].destination, QStringLiteral("d/x.mp3"));
     EXPECT_TRUE(jobs[0].refusal.isEmpty());
@@ -249,11 +293,11 @@ TEST(ConversionJobs, RefusesAJobThatWouldReplaceAnEarlierResult)
     EXPECT_TRUE(jobs[2].refusal.isEmpty());
     EXPECT_TRUE(jobs[3].refusal.isEmpty());
 
-    const QList<ConversionJob> gathered = planConversions(named({"a/x.wav", "b/x.wav"}), "out");
+    const QList<ConversionJob> gathered = planConversions(named({"a/x.wav", "b/x.wav"}), {"out"});
     EXPECT_TRUE(gathered[0].refusal.isEmpty());
     EXPECT_FALSE(gathered[1].refusal.isEmpty());
 
-    EXPECT_EQ(planConversions(named({"-"}), "live.mp3").first().destination, QStringLiteral("live.mp3"));
+    EXPECT_EQ(planConversions(named({"-"}), {"live.mp3"}).first().destination, QStringLiteral("live.mp3"));
 }
 
 // Files found in folders keep their subfolders under -o; named ones go
@@ -271,7 +315,7 @@ TEST(ConversionJobs, MirrorsSubfoldersUnderTheOutputFolder)
     };
     for (const auto &c : cases) {
         QStringList destinations;
-        for (const ConversionJob &job : planConversions(files, c.output))
+        for (const ConversionJob &job : planConversions(files, {c.output}))
             destinations << job.destination;
         EXPECT_EQ(destinations, c.expected) << c.output.toStdString();
     }
@@ -296,7 +340,7 @@ TEST(ConversionJobs, KnowsAFolderByWhereItResolves)
         {{link + "/x.wav", "b/x.wav"}, real + "/"},
     };
     for (const auto &c : cases) {
-        const QList<ConversionJob> jobs = planConversions(named(c.files), c.output);
+        const QList<ConversionJob> jobs = planConversions(named(c.files), {c.output});
         ASSERT_EQ(jobs.size(), 2);
         EXPECT_TRUE(jobs[0].refusal.isEmpty()) << jobs[0].refusal.toStdString();
         EXPECT_TRUE(jobs[1].refusal.contains("would replace the MP3 made from " + c.files[0]))

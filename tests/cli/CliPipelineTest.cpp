@@ -73,6 +73,7 @@ TEST_F(CliPipeline, DecidesCollisionsOnTheWholeListInEveryShard)
         {{"case/d"}, "case/d/x.mp3", 0.2, "case/d/x.wav", 2},
         {{"-o", "out", "two/a", "two/b"}, "out/x.mp3", 0.1, "two/b/x.wav", 2},
         {{"-o", "out", "named/q/y.wav", "named/p/y.wav"}, "out/y.mp3", 0.2, "named/p/y.wav", 1},
+        {{"-o", "out", "--name", "{folder}", "two/b/y.wav", "two/b/x.wav"}, "out/b.mp3", 0.1, "two/b/x.wav", 1},
         {{"linked/link/z.wav", "linked/real"}, "linked/link/z.mp3", 0.2, "linked/real/z.wav", 2},
     };
     for (const auto &c : cases) {
@@ -88,6 +89,33 @@ TEST_F(CliPipeline, DecidesCollisionsOnTheWholeListInEveryShard)
             EXPECT_EQ(run.out.count(" -> "), c.converted) << what << ": " << run.out.toStdString();
             EXPECT_NEAR(decodedSeconds(c.mp3), c.seconds, 0.01) << what;
         }
+    }
+}
+
+// With --if-exists skip the first of the whole list to want a name writes it
+// and the others are skipped, as an MP3 there before the run is, however the
+// list is split and whichever shard runs first.
+TEST_F(CliPipeline, SkipsTheSameFilesInEveryShard)
+{
+    QDir top(dir_.path());
+    for (const char *folder : {"two/a", "two/b"})
+        ASSERT_TRUE(top.mkpath(folder));
+    writeTone("two/a/x.wav", cd, 0.1);
+    writeTone("two/b/x.wav", cd, 0.2);
+    writeTone("two/b/y.wav", cd, 0.3);
+    for (int shards = 1; shards <= 3; ++shards) {
+        QDir(path("out")).removeRecursively();
+        ASSERT_TRUE(top.mkpath("out"));
+        writeFile(path("out/a.mp3").toStdString(), {'o', 'l', 'd'});
+        const ChildRun run = runShards(shards, {"-o", "out", "--name", "{folder}", "--if-exists", "skip", "two/b/y.wav",
+                                                "two/b/x.wav", "two/a/x.wav"});
+        const std::string what = std::to_string(shards) + " shards: " + run.out.toStdString() + run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << what;
+        EXPECT_EQ(run.out.count(" -> "), 1) << what;
+        EXPECT_EQ(run.out.count("two/b/x.wav: skipped, "), 1) << what;
+        EXPECT_EQ(run.out.count("two/a/x.wav: skipped, "), 1) << what;
+        EXPECT_NEAR(decodedSeconds("out/b.mp3"), 0.3, 0.01) << what;
+        EXPECT_EQ(readAll("out/a.mp3"), QByteArray("old")) << what;
     }
 }
 

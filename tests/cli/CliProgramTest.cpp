@@ -119,6 +119,30 @@ TEST_F(CliProgram, NeverReplacesAResultOfTheSameRun)
     EXPECT_NEAR(decodedSeconds("take/x.mp3"), 0.25, 0.01);
 }
 
+// Names from the INFO tags below the output folder, the folders of the tree
+// kept; an MP3 that exists kept beside the new one, then left alone.
+TEST_F(CliProgram, NamesTheMp3sFromTheTagsAndKeepsWhatExists)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("music/live"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("out/live/Nina"));
+    writeFile(path("music/live/a.wav").toStdString(),
+              taggedToneWav({{"IART", "Nina"}, {"INAM", "Sinnerman"}, {"ITRK", "7"}}, 11025));
+    writeTone("music/b.wav", {2, 44100, 16}, 0.25);
+    writeFile(path("out/live/Nina/07 Sinnerman.mp3").toStdString(), {'o', 'l', 'd'});
+    const QList<QByteArray> options{"-o", "out", "--name", "{artist}/{track} {title}", "--if-exists"};
+
+    const ChildRun both = runCli(options + QList<QByteArray>{"keep-both", "music"});
+    ASSERT_EQ(both.exitCode, 0) << both.err.toStdString();
+    EXPECT_EQ(readFile(path("out/live/Nina/07 Sinnerman.mp3").toStdString()), (Bytes{'o', 'l', 'd'}));
+    EXPECT_NEAR(decodedSeconds("out/live/Nina/07 Sinnerman (2).mp3"), 0.25, 0.01);
+    EXPECT_NEAR(decodedSeconds("out/b/b b.mp3"), 0.25, 0.01);
+
+    const ChildRun skip = runCli(options + QList<QByteArray>{"skip", "music"});
+    ASSERT_EQ(skip.exitCode, 0) << skip.err.toStdString();
+    EXPECT_TRUE(skip.out.contains("music/b.wav: skipped, out/b/b b.mp3 exists")) << skip.out.toStdString();
+    EXPECT_FALSE(QFile::exists(path("out/live/Nina/07 Sinnerman (3).mp3")));
+}
+
 TEST_F(CliProgram, WritesIntoAnotherFolderWithTheSettingsGiven)
 {
     writeTone("a.wav", {2, 44100, 16}, 0.5);

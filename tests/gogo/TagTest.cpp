@@ -22,18 +22,6 @@ Bytes bytesOf(const std::string &text)
     return {text.begin(), text.end()};
 }
 
-// A LIST/INFO body; each text gets its terminating NUL.
-Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields)
-{
-    RiffBuilder list;
-    for (const auto &[id, text] : fields)
-        list.chunk(id, bytesOf(text + '\0'));
-    Bytes body = bytesOf("INFO");
-    const Bytes chunks = list.bytes();
-    body.insert(body.end(), chunks.begin() + 12, chunks.end());  // without RIFF....WAVE
-    return body;
-}
-
 Bytes padded(const std::string &text, std::size_t size)
 {
     Bytes bytes = bytesOf(text);
@@ -50,42 +38,6 @@ Bytes bext(const std::string &description, const std::string &originator, const 
                               padded(time, 8), padded("", 602 - 338)})
         body.insert(body.end(), part.begin(), part.end());
     return body;
-}
-
-void putSyncsafe(Bytes &bytes, std::size_t value)
-{
-    for (int shift = 21; shift >= 0; shift -= 7)
-        bytes.push_back(static_cast<unsigned char>(value >> shift & 0x7F));
-}
-
-Bytes id3Frame(const std::string &id, const Bytes &body)
-{
-    Bytes frame = bytesOf(id);
-    putSyncsafe(frame, body.size());
-    frame.push_back(0);
-    frame.push_back(0);
-    frame.insert(frame.end(), body.begin(), body.end());
-    return frame;
-}
-
-Bytes utf8Text(const std::string &text)
-{
-    Bytes body{3};
-    body.insert(body.end(), text.begin(), text.end());
-    return body;
-}
-
-// An ID3v2.4 tag as an `id3 ` chunk of a DAW carries it.
-Bytes id3v24(const std::vector<Bytes> &frames)
-{
-    Bytes body;
-    for (const Bytes &frame : frames)
-        body.insert(body.end(), frame.begin(), frame.end());
-    Bytes tag = bytesOf("ID3");
-    tag.insert(tag.end(), {4, 0, 0});
-    putSyncsafe(tag, body.size());
-    tag.insert(tag.end(), body.begin(), body.end());
-    return tag;
 }
 
 const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 6, 7, 8};

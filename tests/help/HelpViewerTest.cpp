@@ -3,6 +3,7 @@
 // other than the program folder; the selector and tester; shut-down order.
 
 #include "MainWindowFixture.h"
+#include "OutputDialog.h"
 
 #include "ContextHelp.h"
 #include "HelpSystem.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -102,6 +105,17 @@ TEST_F(HelpViewerTest, EachRequestReachesTheEngineWithItsFileText)
     EXPECT_THAT(after([&] { help.RequestTopic("Main window", {}); }),
                 ElementsAre(shown(HH_DISPLAY_TOPIC, programHelpFile + " ::/Main window.htm")));
     EXPECT_THAT(HtmlHelpViewer->KeywordEntries("Options"), ElementsAre("HtmlHelp: Options"));
+}
+
+// The output dialog's page, by F1 in any of its fields and by its Help button.
+TEST_F(HelpViewerTest, TheOutputDialogAsksForItsOwnPage)
+{
+    click("Output1");
+    OutputDialog &dialog = window->outputDialog();
+    const auto page = shown(HH_HELP_CONTEXT, programHelpFile, 1002);
+    EXPECT_THAT(afterF1(*dialog.patternEdit), ElementsAre(page));
+    EXPECT_THAT(afterF1(*dialog.skipButton), ElementsAre(page));
+    EXPECT_THAT(after([&] { dialog.helpButton->click(); }), ElementsAre(page));
 }
 
 TEST_F(HelpViewerTest, F1InAnOpenMenuAsksForContextZero)

@@ -132,6 +132,8 @@ TEST_F(HelpEngine, EachCommandShowsItsPageAndTheContentsFollow)
         {"context 1000", HH_HELP_CONTEXT, kHelpFile, nullptr, 1000, "/main_window.htm", "The main window",
          "The main window"},
         {"context 1001", HH_HELP_CONTEXT, kHelpFile, nullptr, 1001, "/options.htm", "The options", "The options"},
+        {"context 1002", HH_HELP_CONTEXT, kHelpFile, nullptr, 1002, "/output.htm", "Where the MP3 files go",
+         "Where the MP3 files go"},
         {"unmapped context", HH_HELP_CONTEXT, kHelpFile, nullptr, 4242, "/index.htm", "Getting started",
          "Getting started"},
         {"topic", HH_DISPLAY_TOPIC, kHelpFile + " ::/options.htm", nullptr, 0, "/options.htm", "The options",
@@ -387,7 +389,8 @@ TEST(HelpFileContextMap, NamesThePagesAsTheProjectDoes)
         const quint32 offset = qFromLittleEndian<quint32>(ivb.constData() + at + 4);
         topics[qFromLittleEndian<quint32>(ivb.constData() + at)] = QByteArray(strings.constData() + offset);
     }
-    EXPECT_EQ(topics, (std::map<quint32, QByteArray>{{1000, "main_window.htm"}, {1001, "options.htm"}}));
+    EXPECT_EQ(topics,
+              (std::map<quint32, QByteArray>{{1000, "main_window.htm"}, {1001, "options.htm"}, {1002, "output.htm"}}));
 }
 
 // Damaged and hostile help files, made here from the built one and with the

@@ -90,7 +90,8 @@ TEST_P(ShippedLanguagesTest, KeepsTheEllipsesOfTheMenuItemsThatOpenADialog)
 {
     const Entries entries = readTranslations(fileName(GetParam()));
     for (const auto &[key, text] : entries.translations) {
-        const bool opensDialog = key == "main.configure1.caption" || key == "main.language2.caption";
+        const bool opensDialog = key == "main.configure1.caption" || key == "main.language2.caption"
+                                 || key == "main.output1.caption" || key == "outputdlg.button3.caption";
         EXPECT_EQ(text.endsWith(QStringLiteral("...")), opensDialog) << key.toStdString();
     }
 }

@@ -45,6 +45,7 @@ expect "wavforge-cli --priority " "higher highest idle lower lowest normal time-
 expect "wavforge-cli -m " "d f j m s "
 expect "wavforge-cli --format " "mp3 rmp wav "
 expect "wavforge-cli --progress j" "json "
+expect "wavforge-cli --if-exists " "keep-both replace skip "
 expect "wavforge-cli music/" "music/a.wav music/album music/b.WAV "
 expect "wavforge-cli -o mus" "music "
 expect "wavforge-cli --base music/" "music/album "

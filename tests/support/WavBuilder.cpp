@@ -118,6 +118,67 @@ Bytes RiffBuilder::bytes() const
     return file;
 }
 
+Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    RiffBuilder list;
+    for (const auto &[id, text] : fields) {
+        const std::string terminated = text + '\0';
+        list.chunk(id, Bytes(terminated.begin(), terminated.end()));
+    }
+    Bytes body{'I', 'N', 'F', 'O'};
+    const Bytes chunks = list.bytes();
+    body.insert(body.end(), chunks.begin() + 12, chunks.end());  // without RIFF....WAVE
+    return body;
+}
+
+namespace {
+
+void putSyncsafe(Bytes &bytes, std::size_t value)
+{
+    for (int shift = 21; shift >= 0; shift -= 7)
+        bytes.push_back(static_cast<unsigned char>(value >> shift & 0x7F));
+}
+
+}  // namespace
+
+Bytes id3Frame(const std::string &id, const Bytes &body)
+{
+    Bytes frame(id.begin(), id.end());
+    putSyncsafe(frame, body.size());
+    frame.push_back(0);
+    frame.push_back(0);
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+Bytes utf8Text(const std::string &text)
+{
+    Bytes body{3};
+    body.insert(body.end(), text.begin(), text.end());
+    return body;
+}
+
+Bytes id3v24(const std::vector<Bytes> &frames)
+{
+    Bytes body;
+    for (const Bytes &frame : frames)
+        body.insert(body.end(), frame.begin(), frame.end());
+    Bytes tag{'I', 'D', '3', 4, 0, 0};
+    putSyncsafe(tag, body.size());
+    tag.insert(tag.end(), body.begin(), body.end());
+    return tag;
+}
+
+Bytes taggedToneWav(const std::vector<std::pair<std::string, std::string>> &info, int64_t frames)
+{
+    const SampleCoding coding;
+    return RiffBuilder()
+        .chunk("fmt ", fmtBody(coding))
+        .chunk("LIST", infoList(info))
+        .chunk("data", toneSamples(coding, frames, 440.0))
+        .bytes();
+}
+
 Bytes rf64Start(const std::string &form, const Bytes &fmt, uint64_t dataBytes)
 {
     Bytes ds64;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gogotest {
@@ -45,6 +46,17 @@ private:
     Bytes chunks_;
 };
 
+// A LIST/INFO body; each text gets its terminating NUL.
+Bytes infoList(const std::vector<std::pair<std::string, std::string>> &fields);
+
+// ID3v2: one frame (a 2.4 header, its size syncsafe), a UTF-8 text frame's
+// body, and a whole 2.4 tag of frames as an `id3 ` chunk of a DAW carries it.
+Bytes id3Frame(const std::string &id, const Bytes &body);
+Bytes utf8Text(const std::string &text);
+Bytes id3v24(const std::vector<Bytes> &frames);
+
+// A 16-bit stereo 44.1 kHz tone WAV of `frames` with these INFO fields.
+Bytes taggedToneWav(const std::vector<std::pair<std::string, std::string>> &info, int64_t frames);
 // The start of an RF64 or BW64 file (`form`) up to its first sample byte:
 // `ds64` with the 64-bit sizes, `fmt `, and a `data` header; the 32-bit RIFF
 // and data sizes read 0xFFFFFFFF. Append `dataBytes` of samples.
