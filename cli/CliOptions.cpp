@@ -386,6 +386,9 @@ struct Parser {
         // run at once: two of them could take one number for two files.
         if (o.shard && o.ifExists == naming::IfExists::KeepBoth)
             throw OptionError(QStringLiteral("--if-exists keep-both cannot be used with --shard"));
+        // A numbered name is never there yet, so every run would add a copy.
+        if (o.update && o.ifExists == naming::IfExists::KeepBoth)
+            throw OptionError(QStringLiteral("--if-exists keep-both cannot be used with --update"));
     }
 };
 

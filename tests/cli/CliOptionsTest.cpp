@@ -89,6 +89,7 @@ TEST(CliOptions, ReadsTheNameAndWhatToDoWhenTheMp3Exists)
         {{"--name", "", "a.wav"}, "--name needs a file name after its last /, not \"\""},
         {{"--name", "{artist}/", "a.wav"}, "--name needs a file name after its last /, not \"{artist}/\""},
         {{"--shard", "1/2", "--if-exists", "keep-both", "a.wav"}, "--if-exists keep-both cannot be used with --shard"},
+        {{"--update", "--if-exists", "keep-both", "a.wav"}, "--if-exists keep-both cannot be used with --update"},
     };
     for (const auto &c : refused)
         EXPECT_EQ(parse(c.arguments).error, QString::fromUtf8(c.error)) << c.error;
