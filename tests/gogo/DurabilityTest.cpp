@@ -166,7 +166,9 @@ TEST_P(ForkAfterEncode, TheChildExits)
         std::exit(0);
     int status = 0;
     pid_t ended = 0;
-    for (int waited = 0; waited < 1000 && ended == 0; ++waited) {
+    // Polled, so a child that ends costs no more than its end; the bound is
+    // for a loaded machine, where a sanitizer's exit checks can take seconds.
+    for (int waited = 0; waited < 6000 && ended == 0; ++waited) {
         ended = ::waitpid(child, &status, WNOHANG);
         if (ended == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -178,7 +180,7 @@ TEST_P(ForkAfterEncode, TheChildExits)
     synctest::slowFileSyncs(std::chrono::milliseconds(0));
     // Only that it ended: a leak checker may give a child whose threads are
     // gone a status of its own.
-    EXPECT_EQ(ended, child) << "the child still ran after 10 seconds";
+    EXPECT_EQ(ended, child) << "the child still ran after 60 seconds";
     EXPECT_GT(decodeMp3(readFile(path("out.mp3"))).frames(), 0u);
 }
 
