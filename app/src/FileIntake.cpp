@@ -2,10 +2,19 @@
 
 #include "WavSources.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <chrono>
 #include <utility>
 
 namespace {
+
+QEvent::Type deliveryEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 // A slice is handed on when it is this big or this old, whichever comes first:
 // the rows show as they come and the user-interface thread never builds many
@@ -87,13 +96,33 @@ void FileIntake::cancel()
 
 void FileIntake::post(unsigned generation, std::function<void()> deliver)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, deliver = std::move(deliver)] {
-            if (generation == generation_.load())
-                deliver();
-        },
-        Qt::QueuedConnection);
+    // Made before the lock is taken, so the user-interface thread's taking
+    // of the delivery orders it before Qt deletes the event there.
+    auto *wake = new QEvent(deliveryEventType());
+    {
+        const std::lock_guard lock(mutex_);
+        ready_.push_back({generation, std::move(deliver)});
+    }
+    QCoreApplication::postEvent(this, wake);
+}
+
+bool FileIntake::event(QEvent *event)
+{
+    // Locked before the event's type is read, for the same order.
+    std::unique_lock lock(mutex_);
+    if (event->type() != deliveryEventType()) {
+        lock.unlock();
+        return QObject::event(event);
+    }
+    // An event of this type that no post stands for finds nothing.
+    if (ready_.empty())
+        return true;
+    Delivery delivery = std::move(ready_.front());
+    ready_.pop_front();
+    lock.unlock();
+    if (delivery.generation == generation_.load())
+        delivery.deliver();
+    return true;
 }
 
 void FileIntake::run()

@@ -58,7 +58,12 @@ private:
         QStringList names;
         unsigned generation = 0;
     };
+    struct Delivery {
+        unsigned generation = 0;
+        std::function<void()> deliver;
+    };
 
+    bool event(QEvent *event) override;
     void run();
     // Runs `deliver` on the user-interface thread unless the job was cancelled by then.
     void post(unsigned generation, std::function<void()> deliver);
@@ -66,6 +71,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    // Rows and outcomes travel here, under mutex_, and a bare event only says
+    // that one waits: Qt's event queue hands its events over under a lock
+    // that thread checkers cannot see, this one they can.
+    std::deque<Delivery> ready_;
     bool quitting_ = false;
     std::atomic<unsigned> generation_{0};
     int pending_ = 0;  // user-interface thread only

@@ -4,11 +4,14 @@
 // configuration), where the test plays the desktop's services: it records
 // every call they get and every task-bar update sent on the bus.
 
+#include "ChildProcess.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QFile>
 #include <QObject>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QVariantList>
 
 #include <functional>
@@ -36,17 +39,16 @@ private:
 
 class PrivateBus {
 public:
+    // Started by fork, not QProcess: Qt starts children by a clone that shares
+    // this process's memory, and ThreadSanitizer's after-fork bookkeeping for
+    // that child then runs on this thread's own state, after which the
+    // sanitizer misses every lock this thread takes.
     PrivateBus()
+        : daemon_(QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"))), "/",
+                  {"--session", "--nofork", "--print-address=1"})
     {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (daemon_.waitForReadyRead(5000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        daemon_.kill();
-        daemon_.waitForFinished();
+        if (daemon_.waitUntil([this] { return daemon_.output().contains('\n'); }))
+            address_ = QString::fromUtf8(daemon_.output()).trimmed();
     }
     PrivateBus(const PrivateBus &) = delete;
     PrivateBus &operator=(const PrivateBus &) = delete;
@@ -56,7 +58,7 @@ public:
     QDBusConnection connect(const QString &name) const { return QDBusConnection::connectToBus(address_, name); }
 
 private:
-    QProcess daemon_;
+    ChildProcess daemon_;  // killed with the bus
     QString address_;
 };
 

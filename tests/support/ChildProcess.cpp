@@ -246,6 +246,11 @@ int processesWritingInto(const QByteArray &folder)
     return count;
 }
 
+QByteArray ChildProcess::output() const
+{
+    return contents(streams_.filePath(QStringLiteral("out")));
+}
+
 ChildRun ChildProcess::finish()
 {
     if (pid_ <= 0)
@@ -256,6 +261,6 @@ ChildRun ChildProcess::finish()
         reap(0);
     }
     closeInput();
-    return {WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, contents(streams_.filePath(QStringLiteral("out"))),
+    return {WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, output(),
             contents(streams_.filePath(QStringLiteral("err")))};
 }

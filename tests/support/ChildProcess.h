@@ -60,6 +60,8 @@ public:
     // Waits until `fd` has something to read; false when the program ended
     // with nothing there, or hangs. What came before the end still counts.
     bool readable(int fd);
+    // What the program has written to its standard output so far.
+    QByteArray output() const;
     // Waits for the end (a hung program is killed and counts as a failure);
     // closes the input only then.
     ChildRun finish();
