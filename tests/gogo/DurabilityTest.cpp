@@ -153,8 +153,13 @@ TEST_P(ForkAfterEncode, TheChildExits)
 {
     const bool syncing = GetParam();
     if (syncing) {
-        synctest::slowFileSyncs(std::chrono::milliseconds(300));
+        // Forked while the syncer waits in its slowed fsync, not while it
+        // allocates: the AddressSanitizer runtime of GCC 12 does not hold its
+        // allocator's lock across fork, so a child forked in the middle of
+        // another thread's malloc would hang in its own, whatever our code does.
+        synctest::slowFileSyncs(std::chrono::milliseconds(1000));
         ASSERT_EQ(runEncode(fileItems(path("in.wav"), path("out.mp3"))).lastResult, GOGO_END);
+        synctest::waitForSlowFileSync();
     } else {
         encodeAndWatch();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // back to waiting for work

@@ -21,6 +21,7 @@ std::vector<FileEvent> events;
 std::atomic<bool> folderSyncsFail{false};
 std::atomic<bool> fileSyncsFail{false};
 std::atomic<std::chrono::milliseconds::rep> fileSyncDelay{0};
+std::atomic<int> fileSyncsWaiting{0};
 
 int failWithEio()
 {
@@ -74,6 +75,13 @@ void slowFileSyncs(std::chrono::milliseconds delay)
     fileSyncDelay = delay.count();
 }
 
+void waitForSlowFileSync()
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (fileSyncsWaiting.load() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace synctest
 
 using synctest::FileEvent;
@@ -94,7 +102,10 @@ extern "C" int fsync(int fd)
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
         // Taken before the call is recorded, which a test may be waiting for.
         const bool fail = synctest::fileSyncsFail;
-        std::this_thread::sleep_for(std::chrono::milliseconds(synctest::fileSyncDelay.load()));
+        const auto delay = std::chrono::milliseconds(synctest::fileSyncDelay.load());
+        ++synctest::fileSyncsWaiting;
+        std::this_thread::sleep_for(delay);
+        --synctest::fileSyncsWaiting;
         synctest::record({FileEvent::SyncFile, {}});
         return fail ? synctest::failWithEio() : real(fd);
     }

@@ -30,5 +30,8 @@ void failFolderSyncs(bool fail);
 void failFileSyncs(bool fail);
 // Each fsync of a file takes this long first, as on a slow disk.
 void slowFileSyncs(std::chrono::milliseconds delay);
+// Returns once a slowed fsync of a file is in its wait (gives up after a
+// minute): a thread there holds no lock and allocates nothing.
+void waitForSlowFileSync();
 
 }  // namespace synctest
