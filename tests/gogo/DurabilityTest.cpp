@@ -31,6 +31,28 @@ protected:
         synctest::takeEvents();
     }
 
+    // The library's one syncer outlives the test: its files are let through
+    // before the next test, so that a late sync (or its failure) of this one
+    // is not taken for that one's. The queue keeps its order, so once a file
+    // of a folder of its own is through, all before it are.
+    void TearDown() override
+    {
+        synctest::slowFileSyncs(std::chrono::milliseconds(0));
+        synctest::failFileSyncs(false);
+        synctest::failFolderSyncs(false);
+        const std::string barrier = folder_ + "/barrier";
+        std::filesystem::create_directory(barrier);
+        const auto items = fileItems(path("in.wav"), barrier + "/last.mp3");
+        // A failure still to tell refuses the first detect, and only that one.
+        if (runEncode(items).lastResult != GOGO_END) {
+            EXPECT_EQ(runEncode(items).lastResult, GOGO_END);
+        }
+        synctest::takeEventsUntil(
+            [&](const FileEvent &e) { return e.kind == FileEvent::SyncFolder && e.path == barrier; });
+        (void)detectOnly(fileItems(path("missing.wav"), path("none.mp3")));
+        GogoTest::TearDown();
+    }
+
     // Every call of the encode, and of the background until its folder is synced.
     std::vector<FileEvent> encodeAndWatch()
     {
