@@ -259,7 +259,8 @@ struct Parser {
                             "With -o: a file below DIR (named, listed or in a folder) goes to its path below DIR "
                             "under the output folder.",
                             "dir"};
-    QCommandLineOption quiet{{"q", "quiet"}, "Write errors only."};
+    QCommandLineOption quiet{{"q", "quiet"},
+                             "Write errors only (with --progress json: the JSON lines still, no summary)."};
     QCommandLineOption progress{"progress", "What to write: human (default) or json (one JSON object per line).",
                                 "human|json"};
     QCommandLineOption worker = [] {

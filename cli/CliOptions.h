@@ -35,14 +35,15 @@ struct CliOptions {
     std::map<int, QString> tagFields;  // GOGO_TAG_* to text, as lame's --tt and the like
     bool preserveTime = false;         // the MP3 gets the WAV's modification time
 
-    QString output;                                  // -o: a folder for files, the file for standard input
-    QString namePattern = QStringLiteral("{name}");  // --name
+    QString output;  // -o: a folder for files, the file for standard input, "-" for standard output
+    QString namePattern =
+        QString::fromUtf8(naming::defaultPattern.data(), qsizetype(naming::defaultPattern.size()));  // --name
     naming::IfExists ifExists = naming::IfExists::Replace;
     QStringList files;           // "-" stands for standard input
     QString filesFrom;           // a list of more files, "-" for standard input
     bool nullSeparated = false;  // the list's names end with NUL, not a newline
     std::optional<Shard> shard;
-    QString base;               // --base: listed paths below it are mirrored under -o
+    QString base;               // --base: files below it (named, listed or found) are mirrored under -o
     bool update = false;        // skip files whose MP3 is at least as new
     bool quiet = false;         // errors only
     bool jsonProgress = false;  // JSON lines instead of the view for people

@@ -22,7 +22,7 @@ struct ConversionJob {
 // Where the MP3s go and under what name.
 struct OutputChoice {
     QString folder;  // -o; empty: beside each WAV
-    QString pattern = QStringLiteral("{name}");
+    QString pattern = QString::fromUtf8(naming::defaultPattern.data(), qsizetype(naming::defaultPattern.size()));
     naming::IfExists ifExists = naming::IfExists::Replace;
 };
 

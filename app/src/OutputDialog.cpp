@@ -136,9 +136,7 @@ void OutputDialog::buildControls()
 
     // Each group box's radio buttons make one choice: they share their parent.
     connect(folderButton, &QRadioButton::toggled, this, [this](bool on) {
-        folderEdit->setEnabled(on);
-        browseButton->setEnabled(on);
-        keepStructureBox->setEnabled(on);
+        enableFolder(on);
         updateExample();
     });
     connect(folderEdit, &QLineEdit::textChanged, this, &OutputDialog::updateExample);
@@ -177,10 +175,16 @@ void OutputDialog::showChoice(const OutputSettings &settings)
     patternEdit->setText(settings.pattern);
     QRadioButton *const policies[] = {replaceButton, skipButton, keepBothButton};
     policies[settings.ifExists]->setChecked(true);
-    folderEdit->setEnabled(settings.toFolder);
-    browseButton->setEnabled(settings.toFolder);
-    keepStructureBox->setEnabled(settings.toFolder);
+    // Set also when the button was checked already and toggles nothing.
+    enableFolder(settings.toFolder);
     updateExample();
+}
+
+void OutputDialog::enableFolder(bool on)
+{
+    folderEdit->setEnabled(on);
+    browseButton->setEnabled(on);
+    keepStructureBox->setEnabled(on);
 }
 
 OutputSettings OutputDialog::chosen() const

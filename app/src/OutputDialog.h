@@ -59,6 +59,8 @@ protected:
 private:
     void buildControls();
     void showChoice(const OutputSettings &settings);
+    // The folder's controls count only with a chosen folder.
+    void enableFolder(bool on);
     OutputSettings chosen() const;
     void updateExample();
     void browse();

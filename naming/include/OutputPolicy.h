@@ -3,6 +3,8 @@
 // What a batch does when an MP3 it is about to write exists already, on disk
 // or because an earlier file of the same batch makes it.
 
+#include "NamePattern.h"
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -31,7 +33,7 @@ struct Claim {
 // The MP3s one batch makes, in the order its files start.
 class BatchDestinations {
 public:
-    explicit BatchDestinations(IfExists policy, std::size_t nameLimit = 255);
+    explicit BatchDestinations(IfExists policy, std::size_t nameLimit = defaultNameLimit);
 
     // Decides for the MP3 `wanted` of `source` (file-system bytes) and
     // remembers the path written. Replace: a path an earlier file makes

@@ -63,6 +63,15 @@ std::string yearText(const std::string &date)
                : date;
 }
 
+constexpr std::array<std::string_view, 6> tagTokens{"{artist}", "{album}", "{title}", "{track}", "{year}", "{genre}"};
+
+// Only a pattern with a tag token needs the WAV's tags read.
+bool needsTags(std::string_view pattern)
+{
+    return std::any_of(tagTokens.begin(), tagTokens.end(),
+                       [&](std::string_view token) { return pattern.find(token) != std::string_view::npos; });
+}
+
 // The text a token stands for; nullopt for a word that is no token, which stays as typed.
 std::optional<std::string> tokenText(std::string_view token, const NameFields &fields)
 {
@@ -141,7 +150,8 @@ std::string destinationFor(const OutputPlace &place, const std::string &source, 
 {
     const std::size_t slash = source.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const NameFields fields = place.pattern == defaultPattern ? fileNameFields(source) : nameFieldsOf(source);
+    const std::string_view pattern = place.pattern.empty() ? defaultPattern : std::string_view(place.pattern);
+    const NameFields fields = needsTags(pattern) ? nameFieldsOf(source) : fileNameFields(source);
     std::string folder = place.folder.empty() ? source.substr(0, nameStart) : place.folder;
     if (!folder.empty() && !folder.ends_with('/'))
         folder += '/';
@@ -149,10 +159,8 @@ std::string destinationFor(const OutputPlace &place, const std::string &source, 
         folder += subfolder + '/';
     // Beside the WAV under its own name the path is the one it has always
     // been, uncut: a name too long for the file system fails as it did.
-    const bool asAlways = place.folder.empty() && place.pattern == defaultPattern;
-    return folder
-           + expandPattern(place.pattern.empty() ? defaultPattern : place.pattern, fields,
-                           asAlways ? std::string::npos : defaultNameLimit);
+    const bool asAlways = place.folder.empty() && pattern == defaultPattern;
+    return folder + expandPattern(pattern, fields, asAlways ? std::string::npos : defaultNameLimit);
 }
 
 }  // namespace naming
