@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -11,18 +12,20 @@ namespace {
 // number; empty for the others.
 QString numberedCauseText(int cause)
 {
-    if (cause > GOGO_CAUSE_FORMAT_TAG_BASE || cause <= GOGO_CAUSE_BIT_DEPTH_BASE - GOGO_CAUSE_NUMBER_SPAN)
-        return {};
-    // The bases lie one span apart, from the format tag's down.
-    const int below = GOGO_CAUSE_FORMAT_TAG_BASE - cause;
-    const int number = below % GOGO_CAUSE_NUMBER_SPAN;
-    switch (GOGO_CAUSE_FORMAT_TAG_BASE - below / GOGO_CAUSE_NUMBER_SPAN * GOGO_CAUSE_NUMBER_SPAN) {
-    case GOGO_CAUSE_FORMAT_TAG_BASE:
-        return QStringLiteral("compressed format (tag 0x%1) not supported").arg(QString::number(number, 16).toUpper());
-    case GOGO_CAUSE_CHANNELS_BASE:
-        return number == 0 ? QStringLiteral("no channels") : QStringLiteral("%1 channels (at most 8)").arg(number);
-    default: return QStringLiteral("%1-bit samples not supported").arg(number);
-    }
+    // The number n of a cause BASE - n, when the cause is of that base's span.
+    const auto numberBelow = [cause](int base) -> std::optional<int> {
+        if (cause > base || cause <= base - GOGO_CAUSE_NUMBER_SPAN)
+            return std::nullopt;
+        return base - cause;
+    };
+    if (const auto tag = numberBelow(GOGO_CAUSE_FORMAT_TAG_BASE))
+        return QStringLiteral("compressed format (tag 0x%1) not supported").arg(QString::number(*tag, 16).toUpper());
+    if (const auto channels = numberBelow(GOGO_CAUSE_CHANNELS_BASE))
+        return *channels == 0 ? QStringLiteral("no channels")
+                              : QStringLiteral("%1 channels (at most 8)").arg(*channels);
+    if (const auto bits = numberBelow(GOGO_CAUSE_BIT_DEPTH_BASE))
+        return QStringLiteral("%1-bit samples not supported").arg(*bits);
+    return {};
 }
 
 // The causes people meet, in plain words; others in the system's words.

@@ -55,6 +55,7 @@ public:
     std::uint64_t skip(std::uint64_t size) override;
     bool canComeBack() const override { return true; }
     std::optional<std::uint64_t> length() const override { return size_; }
+    // The same, known for a file.
     std::uint64_t size() const { return size_; }
 
 private:

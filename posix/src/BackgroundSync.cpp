@@ -117,7 +117,6 @@ void BackgroundSync::run()
         keepFirstFailure(error);
         --unsyncedFiles_;
         unsyncedBytes_ -= bytes;
-        changed_.notify_all();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -124,14 +125,17 @@ bool isId(const unsigned char *id, const char *name)
 // RF64 and BW64 keep their 64-bit sizes in `ds64`; a plain RIFF may wrap.
 enum class Form { Riff, Rf64 };
 
+// The ids a WAV file may begin with; BW64 is RF64 by another name.
+constexpr std::pair<const char *, Form> kForms[] = {{"RIFF", Form::Riff}, {"RF64", Form::Rf64}, {"BW64", Form::Rf64}};
+
 std::optional<Form> formOf(std::span<const unsigned char, kRiffHeaderSize> header)
 {
     if (!isId(header.data() + 8, "WAVE"))
         return std::nullopt;
-    if (isId(header.data(), "RIFF"))
-        return Form::Riff;
-    if (isId(header.data(), "RF64") || isId(header.data(), "BW64"))
-        return Form::Rf64;
+    for (const auto &[id, form] : kForms) {
+        if (isId(header.data(), id))
+            return form;
+    }
     return std::nullopt;
 }
 
@@ -368,10 +372,10 @@ WavHeader readHeaderAndWalk(ByteStream &stream, const RiffChunkVisitor *visitor)
         fail(Reason::Empty);
     if (got < header.size()) {
         // Cut short only if what is there could begin a WAV.
-        const auto begins = [&](const char *id) {
-            return std::memcmp(header.data(), id, std::min<std::size_t>(got, 4)) == 0;
-        };
-        fail(begins("RIFF") || begins("RF64") || begins("BW64") ? Reason::Truncated : Reason::NotRiffWave);
+        const bool begins = std::any_of(std::begin(kForms), std::end(kForms), [&](const auto &form) {
+            return std::memcmp(header.data(), form.first, std::min<std::size_t>(got, 4)) == 0;
+        });
+        fail(begins ? Reason::Truncated : Reason::NotRiffWave);
     }
     return ChunkWalk(stream, formOrFail(header), visitor).run();
 }
